@@ -74,6 +74,24 @@ bool SavePageAs(EditorSession& session) {
   return true;
 }
 
+void OpenCommand(EditorSession& session, int filterIndex) {
+  FileDialogRequest request;
+  request.title = "打开";
+  request.filter = kOpenFilters;
+  request.filterIndex = filterIndex;
+  const std::vector<std::string> chosen = session.context.ui.ChooseOpenFiles(request);
+  if (chosen.empty()) return;
+  const std::string& path = chosen.front();
+  const std::string extension = ToUpperAscii(ExtensionOf(path));
+  if (extension == ".PGS") {
+    OpenBook(session, path, true);
+  } else if (extension == ".PGT") {
+    if (CloseEverything(session)) OpenSessionPage(session, path);
+  } else if (extension == ".PGA") {
+    if (CloseEverything(session)) OpenPackage(session, path);
+  }
+}
+
 bool CloseQuery(EditorSession& session) {
   if (!session.page.IsModified()) return true;
   const Answer answer =
@@ -125,7 +143,7 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
     }
   }
   if (!page.empty()) {
-    OpenPage(session.page, session.grid, context, page);
+    OpenSessionPage(session, page);
     return StartOutcome::Done;
   }
   if (pictures.empty()) return StartOutcome::Done;

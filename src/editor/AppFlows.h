@@ -18,6 +18,10 @@ bool ClosePage(EditorSession& session);
 bool CloseEverything(EditorSession& session);
 // "另存为……": the page under another name; the book and the page list stay as they are.
 bool SavePageAs(EditorSession& session);
+// "打开……", "打开已有目录册……", "打开已有页面……": the open dialog starting on filter
+// `filterIndex` (1 pages, 2 books, 4 all catalog files); a book opens into the book
+// panel, a page or a package replaces everything that is open.
+void OpenCommand(EditorSession& session, int filterIndex);
 // The window is about to close: false keeps it open.
 bool CloseQuery(EditorSession& session);
 // The window closed: the files below AppDir/tmp are deleted (folders stay).

@@ -24,6 +24,13 @@ bool OpenPage(CatalogPage& page, ProductGrid& grid, Context& context, const std:
   return true;
 }
 
+bool OpenSessionPage(EditorSession& session, const std::string& path) {
+  if (!OpenPage(session.page, session.grid, session.context, path)) return false;
+  if (session.panelCaption.empty()) session.panelCaption = "页面文件：" + path;
+  session.fromPackage = false;
+  return true;
+}
+
 void CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context) {
   page.Clear();
   grid.ResetGrid();

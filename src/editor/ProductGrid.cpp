@@ -253,7 +253,8 @@ ProductGrid::ThumbnailsByPath ProductGrid::CurrentThumbnails() const {
 }
 
 void ProductGrid::RefreshThumbnail(int k, const std::string& path) {
-  thumbnails_.at(size_t(k - 1)) = LoadThumbnail(path);
+  ++thumbnailRevision_;
+  thumbnails_.at(size_t(k - 1)) = thumbnailsEnabled_ ? LoadThumbnail(path) : Thumbnail();
 }
 
 void ProductGrid::SetItemPicture(int k, const std::string& path) {

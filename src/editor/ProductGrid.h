@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,8 +71,12 @@ class ProductGrid {
   // its caret there), or nullopt.
   std::optional<size_t> PageLineOfCell(int column, int row) const;
 
-  // When off, no picture is decoded (for scripts that only edit text).
+  // When off, no picture is decoded: scripts that only edit text, and the window,
+  // which decodes the thumbnails of the rows on screen itself.
   void SetThumbnailsEnabled(bool enabled) { thumbnailsEnabled_ = enabled; }
+  // Counts the "refresh picture" requests: a picture file changed on disk, so
+  // thumbnails decoded outside the grid before that may be stale.
+  uint64_t ThumbnailRevision() const { return thumbnailRevision_; }
 
   // Grid services.
   void ResetGrid();
@@ -117,6 +122,7 @@ class ProductGrid {
   int currentColumn_ = 3;
   int currentRow_ = 1;
   bool thumbnailsEnabled_ = true;
+  uint64_t thumbnailRevision_ = 0;
 };
 
 // Paths of the entries of `folder` whose names match `mask` (files and folders, "*"

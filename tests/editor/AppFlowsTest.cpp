@@ -5,6 +5,7 @@
 #include "base/TextFile.h"
 #include "document/CatalogBook.h"
 #include "editor/AppFlows.h"
+#include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
 #include "support/TestFiles.h"
 
@@ -106,6 +107,56 @@ TEST(Flows, CloseQuestionsSaveAsAndCleanUp) {
   CleanUpOnClose(f.t.context);
   EXPECT_FALSE(std::filesystem::exists(f.t.context.appDir + "tmp/sub/x.htm"));
   EXPECT_TRUE(std::filesystem::exists(f.t.context.appDir + "tmp/sub"));
+}
+
+TEST(GridCommands, AskForAPageFirstThenWorkOnIt) {
+  FlowFixture f;
+  test::MakeFolder(f.dir / "pics/sub");
+  test::WriteJpeg(f.dir / "pics/top.jpg", 8, 8);
+  test::WriteJpeg(f.dir / "pics/sub/deep.jpg", 8, 8);
+
+  f.t.ui.answers = {Answer::No};  // no page and the user does not want one: nothing happens
+  AddPicturesCommand(f.session);
+  EXPECT_EQ(f.t.ui.messages.back(),
+            "[新建页面] 请先新建Catalog页面，或者打开一个已有的页面文件。要新建吗？");
+  EXPECT_FALSE(f.session.page.IsOpen());
+  EXPECT_TRUE(f.t.ui.openFiles.empty() && f.t.ui.answers.empty());
+
+  f.t.ui.answers = {Answer::Yes};  // Yes: a new page, and the command goes on with it
+  f.t.ui.openFiles = {{f.dir / "a.jpg", f.dir / "b.jpg"}};
+  AddPicturesCommand(f.session);
+  ASSERT_TRUE(f.session.page.IsOpen());
+  ASSERT_EQ(f.session.grid.ItemCount(), 2);
+  EXPECT_EQ(f.session.grid.Item(2).picture, f.dir / "b.jpg");
+
+  f.session.grid.SetCurrentCell(3, ProductGrid::FirstRowOfItem(2));
+  InsertBlankItemCommand(f.session);
+  EXPECT_EQ(f.session.grid.ItemCount(), 3);
+  EXPECT_EQ(f.session.grid.Item(2).picture, "");
+
+  f.t.ui.folders = {f.dir / "pics", f.dir / "pics"};
+  ImportFolderCommand(f.session, false);
+  EXPECT_EQ(f.session.grid.ItemCount(), 4);
+  ImportFolderCommand(f.session, true);  // Ctrl held: the subfolders too
+  ASSERT_EQ(f.session.grid.ItemCount(), 6);
+  EXPECT_EQ(f.session.grid.Item(6).picture, f.dir / "pics/sub/deep.jpg");
+}
+
+TEST(OpenCommand, ChoosesTheFlowByTheFileKind) {
+  FlowFixture f;
+  f.t.ui.openFiles = {{f.dir / "p.pgt"}};
+  OpenCommand(f.session, 1);
+  EXPECT_EQ(f.session.page.GetSetting("{Catalog编号}"), "P");
+  EXPECT_EQ(f.session.panelCaption, "页面文件：" + (f.dir / "p.pgt"));
+
+  f.t.ui.openFiles = {{f.dir / "b.pgs"}};  // a book joins the open page
+  OpenCommand(f.session, 2);
+  EXPECT_EQ(f.session.book.Path(), f.dir / "b.pgs");
+  EXPECT_TRUE(f.session.page.IsOpen());
+
+  f.t.ui.openFiles = {{}};  // cancelled: everything stays
+  OpenCommand(f.session, 4);
+  EXPECT_TRUE(f.session.book.HasBook());
 }
 
 }  // namespace

@@ -1,0 +1,360 @@
+#include "app/MainWindow.h"
+
+#include "app/PagoraApplication.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/GridView.h"
+#include "app/PageTextView.h"
+#include "app/ProgressOverlay.h"
+#include "app/QtText.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "editor/AppFlows.h"
+#include "editor/BookOperations.h"
+#include "editor/GridCommands.h"
+#include "editor/ProductGrid.h"
+#include "editor/SaveFlows.h"
+#include "generate/Templates.h"
+
+namespace pagora {
+namespace {
+
+// The page list takes files dragged from a file manager into the book; its own
+// entries are reordered by dragging them.
+class PageListWidget final : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void(const QStringList&)> filesDropped;
+  std::function<void(int, int)> entryMoved;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasUrls()) {
+      event->acceptProposedAction();
+    } else {
+      QListWidget::dragEnterEvent(event);
+    }
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (event->mimeData()->hasUrls()) {
+      event->acceptProposedAction();
+    } else {
+      QListWidget::dragMoveEvent(event);
+    }
+  }
+  void dropEvent(QDropEvent* event) override {
+    if (event->mimeData()->hasUrls()) {
+      QStringList files;
+      for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+      }
+      event->acceptProposedAction();
+      if (filesDropped) filesDropped(files);
+      return;
+    }
+    // An entry dropped on another: the book decides the new order, the list follows.
+    const int from = currentRow();
+    const QListWidgetItem* target = itemAt(event->position().toPoint());
+    const int to = target ? row(target) : count() - 1;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (from >= 0 && to >= 0 && from != to && entryMoved) entryMoved(from, to);
+  }
+};
+
+std::string PageTextOf(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+bool CtrlHeld() {
+  return QApplication::keyboardModifiers() & Qt::ControlModifier;
+}
+
+MainWindow::MainWindow(const MainWindowOptions& options)
+    : ui_(this),
+      context_{ui_, clock_, ids_, options.appDir, shell_},
+      session_(context_),
+      options_(options) {
+  setWindowTitle(QStringLiteral("Pagora 2012"));
+  setWindowIcon(QIcon(Qs(options.appDir + "pagora.png")));
+  // The window decodes the thumbnails of the rows on screen itself (ThumbnailCache).
+  session_.grid.SetThumbnailsEnabled(false);
+
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->addWidget(BuildBookPanel());
+  splitter_->addWidget(BuildGridPanel());
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({260, 600});
+  setCentralWidget(splitter_);
+
+  // The status bar: the hint of the control under the mouse, then two small panels.
+  hintPanel_ = new QLabel(this);
+  hintPanel_->setMinimumWidth(650);
+  auto* middle = new QLabel(this);
+  middle->setMinimumWidth(120);
+  auto* last = new QLabel(this);
+  last->setMinimumWidth(50);
+  statusBar()->addWidget(hintPanel_, 1);
+  statusBar()->addPermanentWidget(middle);
+  statusBar()->addPermanentWidget(last);
+
+  BuildMenus();
+  BuildOutputPopup();
+  RefreshAll();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetHint(QWidget* widget, const QString& hint) {
+  widget->setToolTip(hint);
+  widget->setStatusTip(hint);
+}
+
+QWidget* MainWindow::BuildBookPanel() {
+  bookPanel_ = new QGroupBox(this);
+  auto button = [this](const char* caption, std::function<void()> command) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), bookPanel_);
+    connect(b, &QPushButton::clicked, this, [this, command] { Run(command); });
+    return b;
+  };
+  outputButton_ = new QPushButton(QStringLiteral("输出"), bookPanel_);
+  QFont bold = outputButton_->font();
+  bold.setBold(true);
+  outputButton_->setFont(bold);
+  connect(outputButton_, &QPushButton::clicked, this, [this] {
+    UpdateOutputMenus();
+    outputPopup_->popup(outputButton_->mapToGlobal(QPoint(0, outputButton_->height())));
+  });
+  saveButton_ = button("保存页面", [this] { SavePage(session_); });
+
+  auto* commands = new QVBoxLayout;
+  commands->addWidget(outputButton_);
+  commands->addWidget(button("新建目录册", [this] { NewBook(); }));
+  commands->addWidget(button("修改页面信息", [this] { EditPageSettings(); }));
+  commands->addWidget(button("导入文件到目录册", [this] { ImportFileIntoBook(session_); }));
+  commands->addWidget(button("删除选中页面", [this] {
+    if (const int row = pageList_->currentRow(); row >= 0)
+      RemoveSelectedPage(session_, size_t(row));
+  }));
+  commands->addWidget(button("新建页面", [this] { NewPage(session_); }));
+  commands->addWidget(saveButton_);
+  commands->addStretch();
+
+  pageText_ = new PageTextView(bookPanel_);
+  SetHint(pageText_, QStringLiteral("页面设置及商品资料。按任意键修改页面设置。"));
+  connect(pageText_, &PageTextView::SettingsRequested, this,
+          [this] { Run([this] { EditPageSettings(); }); });
+
+  auto* list = new PageListWidget(bookPanel_);
+  pageList_ = list;
+  list->setAcceptDrops(true);
+  list->setDragDropMode(QAbstractItemView::DragDrop);
+  list->setDefaultDropAction(Qt::MoveAction);
+  SetHint(list, QStringLiteral("目录册内的页面，双击打开，拖动调整顺序。"));
+  list->filesDropped = [this](const QStringList& files) {
+    Run([this, files] {
+      SessionBookAdder adder(session_);
+      for (const QString& file : files) adder.AddFileToBook(Ss(file));
+    });
+  };
+  list->entryMoved = [this](int from, int to) {
+    Run([this, from, to] { MovePageListEntry(session_, size_t(from), size_t(to)); });
+  };
+  connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    const int row = pageList_->row(item);
+    Run([this, row] { OpenPageListEntry(session_, size_t(row)); });
+  });
+  defaultPageBox_ = new QCheckBox(QStringLiteral("设为目录册默认页面"), bookPanel_);
+  connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+    defaultPageBox_->setChecked(row >= 0 && IsDefaultPage(session_, size_t(row)));
+  });
+  connect(defaultPageBox_, &QCheckBox::clicked, this, [this](bool ticked) {
+    const int row = pageList_->currentRow();
+    if (row >= 0) Run([this, row, ticked] { SetDefaultPage(session_, size_t(row), ticked); });
+  });
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addWidget(pageList_);
+  listColumn->addWidget(defaultPageBox_);
+
+  browserHolder_ = new QWidget(bookPanel_);
+  browserHolder_->setMinimumWidth(220);
+  auto* browserLayout = new QVBoxLayout(browserHolder_);
+  browserLayout->setContentsMargins(0, 0, 0, 0);
+
+  auto* layout = new QHBoxLayout(bookPanel_);
+  layout->addLayout(commands);
+  layout->addWidget(pageText_, 3);
+  layout->addLayout(listColumn, 2);
+  layout->addWidget(browserHolder_, 2);
+  return bookPanel_;
+}
+
+QWidget* MainWindow::BuildGridPanel() {
+  auto* panel = new QWidget(this);
+  auto button = [this, panel](const char* caption, const char* hint,
+                              std::function<void()> command) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), panel);
+    SetHint(b, QString::fromUtf8(hint));
+    connect(b, &QPushButton::clicked, this, [this, command] { Run(command); });
+    return b;
+  };
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(button("导入文件夹",
+                            "不包括子目录。如需遍历子目录，请按住ctrl键，添加整个包含有图片的目录。"
+                            "仅支持jpg格式。快捷键 CTRL+M",
+                            [this] { ImportFolderCommand(session_, CtrlHeld()); }));
+  buttons->addWidget(button("添加图片",
+                            "添加图片。支持jpg，gif，bmp格式。图片被添加到尾部。快捷键  CTRL+I",
+                            [this] { AddPicturesCommand(session_); }));
+  buttons->addWidget(button("删除单个", "删除一个图片资料。CTRL  + D",
+                            [this] { session_.grid.DeleteCurrentItem(); }));
+  buttons->addWidget(button("删除全部", "清除全部的图片资料，但保留Catalog头。CTRL+ALT+D",
+                            [this] { session_.grid.DeleteAllItems(); }));
+  buttons->addWidget(button("插入图片", "在当前位置的前面插入图片。",
+                            [this] { InsertPicturesCommand(session_); }));
+  buttons->addWidget(button("插入空档", "在当前位置创建一个空白的图片档",
+                            [this] { InsertBlankItemCommand(session_); }));
+  effectsButton_ = button("添加特效", "", [this] { ShowEffects(); });
+  buttons->addWidget(effectsButton_);
+  auto* inquiry = new QCheckBox(QStringLiteral("带询价单功能"), panel);
+  buttons->addWidget(inquiry);
+  buttons->addStretch();
+  buttons->addWidget(new QLabel(QStringLiteral("模板："), panel));
+  templateBox_ = new QComboBox(panel);
+  templateBox_->setMinimumWidth(140);
+  for (const std::string& name : ListTemplates(context_.appDir)) templateBox_->addItem(Qs(name));
+  auto showTemplateHint = [this](const QString& name) {
+    SetHint(templateBox_, Qs(TemplateHint(context_.appDir, Ss(name))));
+  };
+  connect(templateBox_, &QComboBox::currentTextChanged, this, showTemplateHint);
+  if (templateBox_->count() > 0) {
+    templateBox_->setCurrentIndex(0);
+    showTemplateHint(templateBox_->currentText());
+  }
+  buttons->addWidget(templateBox_);
+
+  gridView_ = new GridView(session_.grid, panel);
+  connect(gridView_, &GridView::CellSelected, this, [this](int column, int row) {
+    if (const auto line = session_.grid.PageLineOfCell(column, row))
+      pageText_->ShowLine(int(*line));
+  });
+  connect(gridView_, &GridView::CellDoubleClicked, this, [this](int column, int row, bool ctrl) {
+    Run([=, this] { GridDoubleClicked(column, row, ctrl); });
+  });
+
+  progress_ = new ProgressOverlay(gridView_);
+  ui_.SetProgressPanel(progress_);
+
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addLayout(buttons);
+  layout->addWidget(gridView_, 1);
+  return panel;
+}
+
+void MainWindow::StartWith(std::vector<std::string> arguments) {
+  arguments_ = std::move(arguments);
+  // Handled once the window is on screen, as the window's first event.
+  QTimer::singleShot(0, this, [this] { Run([this] { DeferredStart(); }); });
+  if (options_.browserPane) QTimer::singleShot(0, this, &MainWindow::ShowBrowserPane);
+}
+
+void MainWindow::Run(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(QStringLiteral("未知错误。"));
+  }
+  RefreshAll();
+}
+
+void MainWindow::ShowError(const QString& message) {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  progress_->hide();
+  QMessageBox::critical(this, QString::fromUtf8(kApplicationTitle), message);
+}
+
+void MainWindow::RefreshAll() {
+  const std::string text = PageTextOf(session_.page.Text());
+  if (text != shownPageText_) {
+    shownPageText_ = text;
+    pageText_->ShowPageText(Qs(text));
+  }
+  bookPanel_->setTitle(Qs(session_.panelCaption));
+  saveButton_->setEnabled(session_.page.IsModified());
+  RefreshPageList();
+  gridView_->Refresh();
+}
+
+void MainWindow::RefreshPageList() {
+  const std::string current = session_.page.DisplayName();
+  if (session_.pageList != shownPageList_) {
+    shownPageList_ = session_.pageList;
+    const int selected = pageList_->currentRow();
+    pageList_->clear();
+    for (const std::string& name : session_.pageList) {
+      const bool page = ToUpperAscii(ExtensionOf(name)) == ".PGT";
+      pageList_->addItem(new QListWidgetItem(
+          style()->standardIcon(page ? QStyle::SP_FileIcon : QStyle::SP_FileLinkIcon), Qs(name)));
+    }
+    if (selected >= 0 && selected < pageList_->count()) pageList_->setCurrentRow(selected);
+  }
+  for (int row = 0; row < pageList_->count(); ++row) {
+    QListWidgetItem* item = pageList_->item(row);
+    QFont font = item->font();
+    font.setBold(!current.empty() && Ss(item->text()) == current);
+    item->setFont(font);
+  }
+  const int row = pageList_->currentRow();
+  defaultPageBox_->setChecked(row >= 0 && IsDefaultPage(session_, size_t(row)));
+}
+
+std::optional<std::string> MainWindow::SelectedEntry() const {
+  const QListWidgetItem* item = pageList_->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return Ss(item->text());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  Run([&] { close = CloseQuery(session_); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
+  midi_.Stop();
+  CleanUpOnClose(context_);
+  event->accept();
+}
+
+}  // namespace pagora

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/QtUi.h"
+#include "base/Clock.h"
+#include "editor/EditorSession.h"
+#include "platform/Context.h"
+#include "platform/LinuxShell.h"
+#include "platform/MidiPlayer.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSplitter;
+
+namespace pagora {
+
+class GridView;
+class PageTextView;
+class ProgressOverlay;
+
+// The maker's contact address ("联系作者").
+inline constexpr const char* kMakerMail = "service@pagora.example";
+
+// Whether Ctrl is held down right now (read when a command starts).
+bool CtrlHeld();
+
+struct MainWindowOptions {
+  std::string appDir;       // with a trailing "/"
+  bool browserPane = true;  // the embedded web view (tests and benchmarks go without)
+};
+
+// The main window "Pagora 2012": the book panel above, the product grid below. The
+// flows themselves live in the editor layer; every command here calls one, then
+// shows the session again.
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(const MainWindowOptions& options);
+  ~MainWindow() override;
+
+  EditorSession& Session() { return session_; }
+  Context& GetContext() { return context_; }
+  GridView& Grid() const { return *gridView_; }
+  PageTextView& PageText() const { return *pageText_; }
+  QListWidget& PageList() const { return *pageList_; }
+
+  // The command line, handled once the window shows (several paths may come in one
+  // argument, one a line). Without paths the start dialog opens.
+  void StartWith(std::vector<std::string> arguments);
+  // Runs a command: any error is shown (cursor restored, progress hidden) and the
+  // window shows the session again afterwards.
+  void Run(const std::function<void()>& command);
+  // The error handler of the application: the same box, for errors no command caught.
+  void ShowUnexpectedError(const QString& message) { ShowError(message); }
+
+  // The menus, for the checks of the menu enabling.
+  QMenu* OutputMenu() const { return outputMenu_; }
+  QMenu* OutputPopup() const { return outputPopup_; }
+  // Updates the output entries of both menus (done each time one of them opens).
+  void UpdateOutputMenus();
+
+  // Opens the page settings dialog ("修改页面信息"), as the commands and a key press in
+  // the page-text view do.
+  void EditPageSettings();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Construction (MainWindow.cpp, MainWindowMenus.cpp).
+  QWidget* BuildBookPanel();
+  QWidget* BuildGridPanel();
+  void BuildMenus();
+  void BuildOutputPopup();
+  QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,
+                      const QKeySequence& key = {});
+  void SetHint(QWidget* widget, const QString& hint);
+  void ShowBrowserPane();
+
+  // Showing the session.
+  void RefreshAll();
+  void RefreshPageList();
+  void ShowError(const QString& message);
+  std::optional<std::string> SelectedEntry() const;
+
+  // Commands (MainWindowCommands.cpp).
+  void DeferredStart();
+  void ShowStartDialog();
+  bool NewBook();
+  void EditBook();
+  void EditCompanyInfo();
+  void ShowEffects();
+  void OutputPage(int request);
+  void OutputBookAs(int kind);
+  void GridDoubleClicked(int column, int row, bool ctrlHeld);
+  // The maker's pages ship in AppDir/help/.
+  void OpenMakerPage(const std::string& page, const std::string& query = {});
+
+  SystemClock clock_;
+  RandomIdSource ids_;
+  LinuxShell shell_;
+  QtUi ui_;
+  Context context_;
+  EditorSession session_;
+  ProcessMidiPlayer midi_;
+  MainWindowOptions options_;
+  std::vector<std::string> arguments_;
+
+  QSplitter* splitter_ = nullptr;
+  QGroupBox* bookPanel_ = nullptr;
+  PageTextView* pageText_ = nullptr;
+  QListWidget* pageList_ = nullptr;
+  QCheckBox* defaultPageBox_ = nullptr;
+  QWidget* browserHolder_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QPushButton* outputButton_ = nullptr;
+  QPushButton* effectsButton_ = nullptr;
+  QComboBox* templateBox_ = nullptr;
+  GridView* gridView_ = nullptr;
+  ProgressOverlay* progress_ = nullptr;
+  QLabel* hintPanel_ = nullptr;
+  QMenu* outputMenu_ = nullptr;
+  QMenu* outputPopup_ = nullptr;
+  QMenu* pageOutputs_[2] = {};  // "创建目录页", "输出页面"
+  QMenu* bookOutputs_[2] = {};  // "创建目录册", "输出目录册"
+  std::vector<QAction*> singlePageActions_;
+  QAction* languageAction_ = nullptr;
+  std::string shownPageText_;
+  std::vector<std::string> shownPageList_;
+};
+
+}  // namespace pagora

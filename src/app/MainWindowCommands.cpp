@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "app/GridView.h"
+#include "app/MainWindow.h"
+#include "app/QtText.h"
+#include "app/dialogs/BookSettingsDialog.h"
+#include "app/dialogs/CompanyInfoDialog.h"
+#include "app/dialogs/EffectsDialogWidget.h"
+#include "app/dialogs/PageSettingsDialog.h"
+#include "app/dialogs/StartDialogWidget.h"
+#include "base/Paths.h"
+#include "editor/AppFlows.h"
+#include "editor/GridCommands.h"
+#include "editor/GridItemNumbers.h"
+#include "editor/PageSettingsForm.h"
+#include "editor/StartDialog.h"
+#include "generate/GeneratePage.h"
+#include "output/BookOutput.h"
+#include "output/PageOutputBranches.h"
+
+#include <QComboBox>
+
+namespace pagora {
+
+void MainWindow::DeferredStart() {
+  switch (DispatchArguments(session_, arguments_)) {
+    case StartOutcome::ShowStartDialog:
+      ShowStartDialog();
+      break;
+    case StartOutcome::Quit:
+      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+      break;
+    case StartOutcome::Done:
+      break;
+  }
+}
+
+void MainWindow::ShowStartDialog() {
+  StartDialog logic(context_);
+  StartDialogWidget dialog(
+      logic, [this] { return NewBook(); }, this);
+  dialog.exec();
+  switch (dialog.Result()) {
+    case StartDialog::Result::Open:
+      DispatchArguments(session_, {logic.ChosenPath()});
+      break;
+    case StartDialog::Result::NewPage:
+      NewPage(session_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool MainWindow::NewBook() {
+  BookSettingsForm form(session_);
+  form.BeginNew();
+  BookSettingsDialog dialog(form, this);
+  const bool saved = dialog.exec() == QDialog::Accepted;
+  form.OpenPendingBook();
+  return saved;
+}
+
+void MainWindow::EditBook() {
+  BookSettingsForm form(session_);
+  form.BeginEdit();
+  BookSettingsDialog dialog(form, this);
+  dialog.exec();
+}
+
+void MainWindow::EditCompanyInfo() {
+  CompanyInfoForm form(context_);
+  CompanyInfoDialog dialog(form, this);
+  dialog.exec();
+}
+
+void MainWindow::EditPageSettings() {
+  PageSettingsForm form(session_);
+  form.Open();
+  templateBox_->setCurrentText(Qs(session_.page.GetSetting("{输出风格}")));
+  RefreshAll();  // a page made for the dialog shows behind it
+  PageSettingsDialog dialog(form, this);
+  connect(&dialog, &PageSettingsDialog::CompanyInfoRequested, this,
+          [this] { Run([this] { EditCompanyInfo(); }); });
+  dialog.exec();
+}
+
+void MainWindow::ShowEffects() {
+  if (session_.page.Text().size() <= 2) {
+    context_.ui.Inform("无效页面", "请先新建或打开一个Catalog目录册或页面。");
+    return;
+  }
+  effectsButton_->setEnabled(false);
+  struct Enable {
+    QPushButton* button;
+    ~Enable() { button->setEnabled(true); }
+  } enable{effectsButton_};
+  EffectsDialog logic(context_, midi_);
+  EffectsDialogWidget dialog(logic, session_.page, this);
+  dialog.exec();
+}
+
+void MainWindow::OutputPage(int request) {
+  GridItemNumbers numbers(session_.grid);
+  PageGenerationRequest generation;
+  generation.request = PageOutputRequest(request);
+  PageOutputBranches branches;
+  GeneratePage(session_.page, numbers, context_, generation, &branches);
+}
+
+void MainWindow::OutputBookAs(int kind) {
+  BookOutputRequest request;
+  request.kind = BookOutputKind(kind);
+  request.currentPageModified = session_.page.IsModified();
+  const std::string language = session_.page.GetSetting("{输出语言}");
+  if (!language.empty()) request.currentLanguage = language;
+  if (session_.fromPackage && session_.packageHoldsBook) request.packagePath = session_.packagePath;
+  OutputBook(session_.book, request, context_);
+}
+
+void MainWindow::GridDoubleClicked(int column, int row, bool ctrlHeld) {
+  const int m = row % ProductGrid::kRowsPerItem;
+  if (column != 1) {
+    bookPanel_->setVisible(!bookPanel_->isVisible());
+    return;
+  }
+  if (m == 0) return;
+  const std::string& picture = session_.grid.Item(ProductGrid::ItemOfRow(row)).picture;
+  if (ctrlHeld) {
+    if (!picture.empty()) shell_.OpenPath(picture);
+  } else if (picture.empty()) {
+    AddPicturesCommand(session_);
+  } else {
+    // The picture annotator comes with the picture tools; until then the picture
+    // opens in the program the desktop uses for it.
+    shell_.OpenPath(picture);
+  }
+}
+
+void MainWindow::OpenMakerPage(const std::string& page, const std::string& query) {
+  const std::string path = context_.appDir + "help/" + page;
+  shell_.OpenPath(query.empty() ? path
+                                : Ss(QUrl::fromLocalFile(Qs(path)).toString()) + "?" + query);
+}
+
+void MainWindow::ShowBrowserPane() {
+  // A local page: nothing is fetched from the network when the program starts.
+  auto* view = new QWebEngineView(browserHolder_);
+  view->setContextMenuPolicy(Qt::NoContextMenu);
+  browserHolder_->layout()->addWidget(view);
+  view->load(QUrl::fromLocalFile(Qs(context_.appDir + "help/home.htm")));
+}
+
+}  // namespace pagora

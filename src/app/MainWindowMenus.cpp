@@ -1,0 +1,253 @@
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/MainWindow.h"
+#include "app/QtText.h"
+#include "base/Paths.h"
+#include "document/PageRepair.h"
+#include "editor/AppFlows.h"
+#include "editor/BookOperations.h"
+#include "editor/BulkCommands.h"
+#include "editor/GridCommands.h"
+#include "editor/MenuState.h"
+#include "editor/SaveFlows.h"
+#include "generate/OutputRequest.h"
+#include "output/BookOutput.h"
+
+namespace pagora {
+namespace {
+
+// What the picture and PDF exports and the delivery commands say until they exist.
+const QString kNotYet = QStringLiteral("此输出方式将在后续版本提供。");
+
+QAction* NotYet(QMenu* menu, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setEnabled(false);
+  action->setToolTip(kNotYet);
+  action->setStatusTip(kNotYet);
+  return action;
+}
+
+}  // namespace
+
+QAction* MainWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,
+                                const QKeySequence& key) {
+  QAction* action = menu->addAction(caption);
+  if (!key.isEmpty()) action->setShortcut(key);
+  connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+  return action;
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+  AddCommand(
+      file, QStringLiteral("新建目录页"), [this] { NewPage(session_); }, QKeySequence("Ctrl+N"));
+  AddCommand(file, QStringLiteral("新建目录册"), [this] { NewBook(); });
+  AddCommand(
+      file, QStringLiteral("打开……"), [this] { OpenCommand(session_, 4); }, QKeySequence("Ctrl+O"));
+  AddCommand(
+      file, QStringLiteral("保存"), [this] { SavePage(session_); }, QKeySequence("Ctrl+S"));
+  AddCommand(file, QStringLiteral("另存为……"), [this] { SavePageAs(session_); });
+  file->addSeparator();
+  AddCommand(file, QStringLiteral("关闭当前页面"), [this] { ClosePage(session_); });
+  AddCommand(file, QStringLiteral("关闭全部页面"), [this] { CloseEverything(session_); });
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("退出"));
+  quit->setShortcut(QKeySequence("Ctrl+Q"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
+  AddCommand(
+      edit, QStringLiteral("导入文件夹"), [this] { ImportFolderCommand(session_, CtrlHeld()); },
+      QKeySequence("Ctrl+M"));
+  AddCommand(
+      edit, QStringLiteral("添加图片"), [this] { AddPicturesCommand(session_); },
+      QKeySequence("Ctrl+I"));
+  AddCommand(edit, QStringLiteral("插入图片"), [this] { InsertPicturesCommand(session_); });
+  AddCommand(edit, QStringLiteral("交换图片顺序……"),
+             [this] { SwapCommand(session_.grid, context_, true); });
+  AddCommand(edit, QStringLiteral("交换资料顺序……"),
+             [this] { SwapCommand(session_.grid, context_, false); });
+  edit->addSeparator();
+  // The standard edit actions go to whatever edit box has the focus.
+  const std::pair<const char*, const char*> standard[] = {
+      {"剪切", "cut"}, {"复制", "copy"}, {"粘贴", "paste"}, {"撤销", "undo"}};
+  const QKeySequence::StandardKey keys[] = {QKeySequence::Cut, QKeySequence::Copy,
+                                            QKeySequence::Paste, QKeySequence::Undo};
+  for (int i = 0; i < 4; ++i) {
+    QAction* action = edit->addAction(QString::fromUtf8(standard[i].first));
+    action->setShortcut(keys[i]);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);  // leave keys to the boxes
+    const QByteArray slot = standard[i].second;
+    connect(action, &QAction::triggered, this, [slot] {
+      if (QWidget* focus = QApplication::focusWidget()) {
+        QMetaObject::invokeMethod(focus, slot.constData());
+      }
+    });
+  }
+  edit->addSeparator();
+  AddCommand(
+      edit, QStringLiteral("删除单个"), [this] { session_.grid.DeleteCurrentItem(); },
+      QKeySequence("Ctrl+D"));
+  AddCommand(
+      edit, QStringLiteral("删除全部"), [this] { session_.grid.DeleteAllItems(); },
+      QKeySequence("Ctrl+Alt+D"));
+  edit->addSeparator();
+  QAction* search = NotYet(edit, QStringLiteral("搜索……"));
+  search->setShortcut(QKeySequence("Ctrl+F"));
+  QAction* searchOn = NotYet(edit, QStringLiteral("继续搜索"));
+  searchOn->setShortcut(QKeySequence("F3"));
+  edit->setToolTipsVisible(true);
+
+  QMenu* book = menuBar()->addMenu(QStringLiteral("目录册"));
+  AddCommand(book, QStringLiteral("打开已有目录册……"), [this] { OpenCommand(session_, 2); });
+  AddCommand(book, QStringLiteral("新建目录册"), [this] { NewBook(); });
+  AddCommand(book, QStringLiteral("导入外部文件到目录册"),
+             [this] { ImportFileIntoBook(session_); });
+  AddCommand(book, QStringLiteral("修改目录册信息……"), [this] { EditBook(); });
+  AddCommand(book, QStringLiteral("关闭当前目录册"), [this] { CloseEverything(session_); });
+  book->addSeparator();
+  AddCommand(book, QStringLiteral("打开已有页面……"), [this] { OpenCommand(session_, 1); });
+  AddCommand(book, QStringLiteral("新建页面"), [this] { NewPage(session_); });
+  AddCommand(book, QStringLiteral("添加到其他目录册"),
+             [this] { AddCurrentPageToOtherBook(session_); });
+  AddCommand(book, QStringLiteral("修改页面信息……"), [this] { EditPageSettings(); });
+  AddCommand(book, QStringLiteral("关闭当前页面"), [this] { ClosePage(session_); });
+
+  outputMenu_ = menuBar()->addMenu(QStringLiteral("输出"));
+  outputMenu_->setToolTipsVisible(true);
+  pageOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录页"));
+  pageOutputs_[0]->setToolTipsVisible(true);
+  const std::pair<const char*, PageOutputRequest> pageKinds[] = {
+      {"CHM （帮助文件类型）", PageOutputRequest::Chm},
+      {"MHT （单个网页档案）", PageOutputRequest::Mht},
+      {"HTML （网页文件类型）", PageOutputRequest::Html},
+      {"ZIP （压缩文件类型）", PageOutputRequest::Zip},
+      {"PGA Catalog 包文件", PageOutputRequest::Package}};
+  for (const auto& [caption, request] : pageKinds) {
+    singlePageActions_.push_back(AddCommand(pageOutputs_[0], QString::fromUtf8(caption),
+                                            [this, r = request] { OutputPage(int(r)); }));
+  }
+  pageOutputs_[0]->addSeparator();
+  NotYet(pageOutputs_[0], QStringLiteral("JPG 整页面转为一图片"));
+  NotYet(pageOutputs_[0], QStringLiteral("JPG 自动分页多个图片"));
+  NotYet(pageOutputs_[0], QStringLiteral("PDF 输出为pdf 格式"));
+  bookOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录册"));
+  bookOutputs_[0]->setToolTipsVisible(true);
+  const std::pair<const char*, BookOutputKind> bookKinds[] = {
+      {"CHM （帮助文件类型）", BookOutputKind::Chm},
+      {"MHT （单个网页文件）", BookOutputKind::Mht},
+      {"HTML（网页文件类型）", BookOutputKind::Html},
+      {"ZIP （压缩文件类型）", BookOutputKind::Zip},
+      {"PGA Catalog 包文件", BookOutputKind::Package}};
+  for (const auto& [caption, kind] : bookKinds) {
+    AddCommand(bookOutputs_[0], QString::fromUtf8(caption),
+               [this, k = kind] { OutputBookAs(int(k)); });
+  }
+  bookOutputs_[0]->addSeparator();
+  NotYet(bookOutputs_[0], QStringLiteral("JPG 整页面转为一图片"));
+  NotYet(bookOutputs_[0], QStringLiteral("JPG 自动分页为多个图片"));
+  NotYet(bookOutputs_[0], QStringLiteral("PDF 输出pdf 格式"));
+  outputMenu_->addSeparator();
+  AddCommand(outputMenu_, QStringLiteral("切换输出语言"),
+             [this] { SwitchOutputLanguage(session_); });
+  connect(outputMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);
+
+  QMenu* templates = menuBar()->addMenu(QStringLiteral("模板"));
+  AddCommand(templates, QStringLiteral("打开模板文件夹"),
+             [this] { shell_.OpenPath(context_.appDir + "html/"); });
+  AddCommand(templates, QStringLiteral("更多模板……"), [this] { OpenMakerPage("templates.htm"); });
+
+  QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
+  AddCommand(
+      settings, QStringLiteral("修改联系人信息"), [this] { EditCompanyInfo(); },
+      QKeySequence("F8"));
+  AddCommand(settings, QStringLiteral("页面选项……"), [this] { EditPageSettings(); });
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+  AddCommand(tools, QStringLiteral("修复 PGT 文件"),
+             [this] { RepairPageCommand(session_.page, context_, session_.grid.Reloader()); });
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  AddCommand(help, QStringLiteral("访问网站主页"), [this] { OpenMakerPage("home.htm"); });
+  AddCommand(help, QStringLiteral("查看软件更新"),
+             [this] { OpenMakerPage("home.htm", "vinfo=6.0"); });
+  AddCommand(
+      help, QStringLiteral("帮助"),
+      [this] {
+        const std::string chm = context_.appDir + "help/help.chm";
+        shell_.OpenPath(FileExists(chm) ? chm : context_.appDir + "help/help2.htm");
+      },
+      QKeySequence("F1"));
+  AddCommand(help, QStringLiteral("联系作者"), [this] {
+    if (context_.ui.ShowMessage("联系作者", std::string("电子邮件：") + kMakerMail,
+                                MessageIcon::Information, MessageButtons::OkCancel) == Answer::Ok) {
+      shell_.OpenPath(std::string("mailto:") + kMakerMail);
+    }
+  });
+  QAction* about = help->addAction(QStringLiteral("关于"));
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Pagora 2007"));
+    box.setIconPixmap(windowIcon().pixmap(64, 64));
+    box.setText(QStringLiteral("Pagora — 商品报价目录制作工具"));
+    box.exec();
+  });
+}
+
+void MainWindow::BuildOutputPopup() {
+  outputPopup_ = new QMenu(this);
+  outputPopup_->setToolTipsVisible(true);
+  AddCommand(outputPopup_, QStringLiteral("预览单个页面"),
+             [this] { OutputPage(int(PageOutputRequest::Preview)); });
+  pageOutputs_[1] = outputPopup_->addMenu(QStringLiteral("输出页面"));
+  pageOutputs_[1]->setToolTipsVisible(true);
+  auto page = [this](const char* caption, PageOutputRequest request) {
+    singlePageActions_.push_back(AddCommand(pageOutputs_[1], QString::fromUtf8(caption),
+                                            [this, request] { OutputPage(int(request)); }));
+  };
+  page("CHM 帮助文件格式（推荐）", PageOutputRequest::Chm);
+  page("MHT 单个网页文件", PageOutputRequest::Mht);
+  page("HTML 网页格式", PageOutputRequest::Html);
+  NotYet(pageOutputs_[1], QStringLiteral("JPG 整页面转为一图片"));
+  NotYet(pageOutputs_[1], QStringLiteral("JPG 自动分页为多个图片"));
+  NotYet(pageOutputs_[1], QStringLiteral("PDF 输出为pdf 格式"));
+  page("ZIP 压缩文件格式", PageOutputRequest::Zip);
+  page("PGA Catalog包文件", PageOutputRequest::Package);
+  pageOutputs_[1]->addSeparator();
+  NotYet(pageOutputs_[1], QStringLiteral("输出到指定目录"));
+  NotYet(pageOutputs_[1], QStringLiteral("输出并Email"));
+  NotYet(pageOutputs_[1], QStringLiteral("输出并FTP上传"));
+  outputPopup_->addSeparator();
+  AddCommand(outputPopup_, QStringLiteral("预览目录册"),
+             [this] { OutputBookAs(int(BookOutputKind::Preview)); });
+  bookOutputs_[1] = outputPopup_->addMenu(QStringLiteral("输出目录册"));
+  bookOutputs_[1]->setToolTipsVisible(true);
+  auto book = [this](const char* caption, BookOutputKind kind) {
+    AddCommand(bookOutputs_[1], QString::fromUtf8(caption),
+               [this, kind] { OutputBookAs(int(kind)); });
+  };
+  book("CHM 帮助文件格式", BookOutputKind::Chm);
+  book("MHT 单个网页文件", BookOutputKind::Mht);
+  book("HTML 网页文件", BookOutputKind::Html);
+  NotYet(bookOutputs_[1], QStringLiteral("JPG 整页面转为一图片"));
+  NotYet(bookOutputs_[1], QStringLiteral("JPG 自动分页多图片"));
+  NotYet(bookOutputs_[1], QStringLiteral("PDF 输出为 pdf 格式"));
+  book("ZIP 压缩包格式", BookOutputKind::Zip);
+  book("PGA Catalog包文件", BookOutputKind::Package);
+  outputPopup_->addSeparator();
+  languageAction_ = AddCommand(outputPopup_, QString(), [this] { SwitchOutputLanguage(session_); });
+  connect(outputPopup_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);
+}
+
+void MainWindow::UpdateOutputMenus() {
+  const OutputMenuState state = ComputeOutputMenuState(session_, SelectedEntry());
+  for (QMenu* menu : pageOutputs_) menu->setEnabled(state.pageOutputs);
+  for (QMenu* menu : bookOutputs_) menu->setEnabled(state.bookOutputs);
+  for (QAction* action : singlePageActions_) action->setEnabled(state.singlePageOutputs);
+  languageAction_->setText(Qs(state.languageCaption));
+}
+
+}  // namespace pagora

@@ -1,0 +1,57 @@
+#include "app/PageTextView.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace pagora {
+
+PageTextView::PageTextView(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setLineWrapMode(NoWrap);
+  setUndoRedoEnabled(false);
+}
+
+void PageTextView::ShowPageText(const QString& text) {
+  if (text == toPlainText()) return;
+  const int scroll = verticalScrollBar()->value();
+  setPlainText(text);
+  verticalScrollBar()->setValue(scroll);
+}
+
+void PageTextView::ShowLine(int line) {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  const int equals = block.text().indexOf('=');
+  cursor.setPosition(block.position() + (equals < 0 ? 0 : equals + 1));
+  setTextCursor(cursor);
+  verticalScrollBar()->setValue(qMax(0, line - 1));
+}
+
+void PageTextView::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  // Modifier keys alone are not a request to edit.
+  switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+      return;
+    default:
+      break;
+  }
+  event->accept();
+  emit SettingsRequested();
+}
+
+void PageTextView::focusInEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusInEvent(event);
+  if (event->reason() != Qt::OtherFocusReason) verticalScrollBar()->setValue(0);
+}
+
+}  // namespace pagora

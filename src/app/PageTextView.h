@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace pagora {
+
+// The read-only page-text view of the book panel: the whole page text, settings and
+// item lines. Typing in it means "change the settings", so any key pressed without
+// Ctrl asks for the page settings dialog instead; Ctrl keys (copy, select all) work.
+class PageTextView final : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit PageTextView(QWidget* parent = nullptr);
+
+  // Shows the page text, keeping the scroll position when only values changed.
+  void ShowPageText(const QString& text);
+  // Places the caret after the first "=" of `line` and scrolls so that the line above
+  // it is the first one shown.
+  void ShowLine(int line);
+
+ signals:
+  void SettingsRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+};
+
+}  // namespace pagora

@@ -1,0 +1,149 @@
+#include "app/QtUi.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "app/ProgressOverlay.h"
+#include "app/QtText.h"
+
+namespace pagora {
+
+Answer QtUi::ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
+                         MessageButtons buttons) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(Qs(caption));
+  box.setText(Qs(text));
+  switch (icon) {
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::None:
+      break;
+  }
+  switch (buttons) {
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  // A box asked while the hourglass shows must still get the arrow.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int result = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
+  switch (result) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      // Closing a Yes/No box with Escape or the title bar is a No.
+      return buttons == MessageButtons::YesNo ? Answer::No : Answer::Cancel;
+  }
+}
+
+std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_view prompt,
+                                          std::string_view initial) {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(parent_, Qs(caption), Qs(prompt), QLineEdit::Normal, Qs(initial), &ok);
+  if (!ok) return std::nullopt;
+  return Ss(text);
+}
+
+std::optional<std::string> QtUi::ChooseFolder(std::string_view title) {
+  const QString folder = QFileDialog::getExistingDirectory(parent_, Qs(title));
+  if (folder.isEmpty()) return std::nullopt;
+  return Ss(folder);
+}
+
+QStringList QtUi::QtFilters(std::string_view filter) {
+  const QStringList parts = Qs(filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    filters << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return filters;
+}
+
+namespace {
+
+QString StartPath(const FileDialogRequest& request) {
+  if (request.folder.empty()) return Qs(request.fileName);
+  QString folder = Qs(request.folder);
+  if (!folder.endsWith('/')) folder += '/';
+  return folder + Qs(request.fileName);
+}
+
+QString SelectedFilter(const QStringList& filters, int index) {
+  return index >= 1 && index <= filters.size() ? filters[index - 1] : QString();
+}
+
+}  // namespace
+
+std::vector<std::string> QtUi::ChooseOpenFiles(const FileDialogRequest& request) {
+  const QStringList filters = QtFilters(request.filter);
+  QString selected = SelectedFilter(filters, request.filterIndex);
+  std::vector<std::string> chosen;
+  if (request.multiple) {
+    for (const QString& file : QFileDialog::getOpenFileNames(
+             parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected)) {
+      chosen.push_back(Ss(file));
+    }
+  } else {
+    const QString file = QFileDialog::getOpenFileName(
+        parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected);
+    if (!file.isEmpty()) chosen.push_back(Ss(file));
+  }
+  return chosen;
+}
+
+std::optional<std::string> QtUi::ChooseSaveFile(const FileDialogRequest& request) {
+  const QStringList filters = QtFilters(request.filter);
+  QString selected = SelectedFilter(filters, request.filterIndex);
+  // The dialog asks before overwriting an existing file.
+  const QString file = QFileDialog::getSaveFileName(parent_, Qs(request.title), StartPath(request),
+                                                    filters.join(";;"), &selected);
+  if (file.isEmpty()) return std::nullopt;
+  return Ss(file);
+}
+
+void QtUi::ShowProgress(std::string_view caption, int position, int maximum) {
+  if (progress_) progress_->ShowProgress(Qs(caption), position, maximum);
+}
+
+void QtUi::HideProgress() {
+  if (progress_) progress_->hide();
+}
+
+void QtUi::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace pagora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/EditorSession.h"
+
+namespace pagora {
+
+// The grid commands of the main window as the user reaches them: each one that needs
+// a page asks for one first ("请先新建Catalog页面……"), then runs the grid operation.
+
+// The question asked when a command needs a page and none is open: Yes makes a new
+// page and the command goes on with it; No ends the command.
+bool AskForPage(EditorSession& session);
+
+// "导入文件夹": the folder's JPEG files, with `withSubfolders` (Ctrl held when the
+// command started) those of every subfolder too.
+void ImportFolderCommand(EditorSession& session, bool withSubfolders);
+// "添加图片": pictures chosen in the picture dialog, appended as items.
+void AddPicturesCommand(EditorSession& session);
+// "插入图片": pictures chosen in the picture dialog, in front of the current item.
+void InsertPicturesCommand(EditorSession& session);
+// "插入空档".
+void InsertBlankItemCommand(EditorSession& session);
+
+// The filter of the picture dialog of "添加图片" and "插入图片".
+inline constexpr const char* kPictureFilters =
+    "全部(*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp;|GIF Image (*.gif)|*.gif|"
+    "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|任意文件(*.*)|*.*";
+
+}  // namespace pagora
