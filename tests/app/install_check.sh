@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and checks the desktop integration as a file
+# manager sees it: the entry is valid, the three file types are known by name (and a
+# page by its first line), and they open with the program.
+# usage: install_check.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1 work=$2
+rm -rf "$work"
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+share="$work/usr/share"
+fail() { echo "install check: $*" >&2; exit 1; }
+
+[ -x "$work/usr/bin/pagora" ] || fail "bin/pagora missing"
+[ -f "$share/pagora/html/默认.mob" ] || fail "share/pagora has no templates"
+[ -f "$share/icons/hicolor/256x256/apps/pagora.png" ] || fail "icon missing"
+desktop-file-validate "$share/applications/pagora.desktop"
+
+update-mime-database "$share/mime"
+for pair in pgt:application/x-pagora-page pgs:application/x-pagora-book pga:application/x-pagora-package; do
+  grep -q "^[0-9]*:${pair#*:}:\*\.${pair%%:*}$" "$share/mime/globs2" || fail "no glob for .${pair%%:*}"
+done
+grep -q "application/x-pagora-page" "$share/mime/magic" || fail "no magic for pages"
+
+update-desktop-database "$share/applications"
+for type in application/x-pagora-page application/x-pagora-book application/x-pagora-package; do
+  grep -q "^$type=pagora.desktop;" "$share/applications/mimeinfo.cache" || fail "$type does not open with pagora"
+done
+echo "install check: ok"
