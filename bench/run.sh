@@ -11,6 +11,8 @@
 #   pdf:        200 page pictures bound into a PDF vs img2pdf
 #   bulk:       a bulk command per item at 500 and 5,000 items (should not grow)
 #   search:     1,000 saved pages of 100 items vs grep -l over them in UTF-8
+#   window:     a page of 1,000 pictures opened in the main window vs the grid model
+#               alone; scrolling through it
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" bench
@@ -96,3 +98,7 @@ if [ ! -d "$saved/utf8" ]; then
 fi
 peer=$(best_of sh -c "grep -l 独一无二的关键字 '$saved'/utf8/*.pgt")
 echo "search 1,000 pages of 100 items: pagora ${ours}s, grep -l ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 3)"
+
+window="$data/window"
+"$bench" make-photos "$window/images" 1000
+QT_QPA_PLATFORM=offscreen "$root/build/bin/pagora_window_bench" "$window" 2>/dev/null
