@@ -19,7 +19,7 @@ StartDialogWidget::StartDialogWidget(StartDialog& logic, std::function<bool()> n
   auto button = [this](const char* caption, const char* hint) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
     b->setToolTip(QString::fromUtf8(hint));
-    b->setMinimumHeight(32);
+    b->setMinimumSize(170, 32);
     return b;
   };
   QPushButton* newBookButton = button("新建目录册", "新建一个可包含众多页面的商品目录册");
