@@ -1,21 +1,41 @@
 #include "app/GridView.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
 
+#include "app/CellEditors.h"
 #include "app/GridDelegate.h"
 #include "app/GridModel.h"
+#include "app/QtText.h"
 #include "app/ThumbnailCache.h"
+#include "editor/CellText.h"
 #include "editor/ProductGrid.h"
 
 namespace pagora {
+namespace {
+
+// The role of a grid row within its item: 1 number and name, 2 price and unit,
+// 3 weight and specification, 4 and 5 the description, 0 the picture path.
+int RoleOf(int row) {
+  return row % ProductGrid::kRowsPerItem;
+}
+
+// A mouse press becomes a drag of the item after this distance.
+constexpr int kDragDistance = 10;
+
+}  // namespace
 
 GridView::GridView(ProductGrid& grid, QWidget* parent)
     : QTableView(parent),
       grid_(grid),
       thumbnails_(new ThumbnailCache(this)),
       model_(new GridModel(grid, this)),
-      delegate_(new GridDelegate(grid, *thumbnails_, this)) {
+      delegate_(new GridDelegate(grid, *thumbnails_, this)),
+      valueEditor_(new ValueEditor(viewport())),
+      descriptionEditor_(new DescriptionEditor(viewport())) {
   setModel(model_);
   setItemDelegate(delegate_);
   setEditTriggers(NoEditTriggers);
@@ -24,11 +44,17 @@ GridView::GridView(ProductGrid& grid, QWidget* parent)
   setWordWrap(true);
   setVerticalScrollMode(ScrollPerPixel);
   setHorizontalScrollMode(ScrollPerPixel);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  // Hiding a focused editor would otherwise "tab" the current cell one further.
+  setTabKeyNavigation(false);
   setStyleSheet(QStringLiteral("QTableView { gridline-color: silver; }"));
   QFont cellFont(QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"),
                              QStringLiteral("WenQuanYi Zen Hei")});
   cellFont.setPixelSize(13);
   setFont(cellFont);
+  valueEditor_->setFont(cellFont);
+  descriptionEditor_->setFont(cellFont);
 
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -45,7 +71,23 @@ GridView::GridView(ProductGrid& grid, QWidget* parent)
     const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     emit CellDoubleClicked(index.column(), GridModel::GridRow(index.row()), ctrl);
   });
+  connect(valueEditor_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { StoreEdit(Ss(text)); });
+  connect(descriptionEditor_, &QPlainTextEdit::textChanged, this, [this] {
+    // The editor separates lines with LF; stored, a line break is "<br>".
+    QString text = descriptionEditor_->toPlainText();
+    text.replace('\n', QStringLiteral("\r\n"));
+    StoreEdit(DescriptionFromEditor(Ss(text)));
+  });
+  connect(valueEditor_, &ValueEditor::MoveRequested, this, &GridView::Move);
+  connect(descriptionEditor_, &DescriptionEditor::MoveRequested, this, &GridView::Move);
   Refresh();
+}
+
+QPoint GridView::CellAt(const QPoint& viewportPoint) const {
+  const QModelIndex index = indexAt(viewportPoint);
+  if (!index.isValid()) return {-1, -1};
+  return {index.column(), GridModel::GridRow(index.row())};
 }
 
 void GridView::LayOut() {
@@ -87,6 +129,8 @@ void GridView::Refresh() {
     model_->TextsChanged();
   }
   SelectGridCell();
+  // A command may have changed the cell under an open editor.
+  if (valueEditor_->isVisible() || descriptionEditor_->isVisible()) ShowEditor();
   viewport()->update();
 }
 
@@ -105,6 +149,176 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
   const int row = GridModel::GridRow(current.row());
   grid_.SetCurrentCell(current.column(), row);
   emit CellSelected(current.column(), row);
+  if (hasFocus()) ShowEditor();
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  ShowEditor();
+}
+
+void GridView::ShowEditor() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return HideEditors();
+  const int column = current.column();
+  const int row = GridModel::GridRow(current.row());
+  const int role = RoleOf(row);
+  if ((column != 3 && column != 5) || role == 0 || row > grid_.RowCount() - 1) {
+    return HideEditors();
+  }
+  filling_ = true;
+  if (role <= 3) {
+    descriptionEditor_->hide();
+    editorColumn_ = column;
+    editorRow_ = row;
+    valueEditor_->SetColumn(column);
+    valueEditor_->setText(Qs(grid_.CellText(column, row)));
+    filling_ = false;
+    PlaceEditor();
+    valueEditor_->show();
+    valueEditor_->setFocus();
+  } else {
+    valueEditor_->hide();
+    editorColumn_ = 3;  // the description is one merged cell from column 3
+    editorRow_ = role == 4 ? row : row - 1;
+    QString text = Qs(DescriptionForEditor(grid_.CellText(editorColumn_, editorRow_)));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    descriptionEditor_->setPlainText(text);
+    filling_ = false;
+    PlaceEditor();
+    descriptionEditor_->show();
+    descriptionEditor_->setFocus();
+    descriptionEditor_->moveCursor(QTextCursor::End);
+  }
+}
+
+void GridView::PlaceEditor() {
+  const QModelIndex index = model_->index(GridModel::ModelRow(editorRow_), editorColumn_);
+  if (!index.isValid()) return;
+  const QRect cell = visualRect(index).adjusted(1, 1, -1, -1);
+  valueEditor_->setGeometry(cell);
+  descriptionEditor_->setGeometry(cell);
+}
+
+void GridView::HideEditors() {
+  valueEditor_->hide();
+  descriptionEditor_->hide();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  PlaceEditor();
+}
+
+void GridView::updateGeometries() {
+  QTableView::updateGeometries();
+  PlaceEditor();
+}
+
+void GridView::Move(int columns, int rows) {
+  HideEditors();
+  QModelIndex next = currentIndex();
+  if (rows != 0) {
+    next = moveCursor(rows > 0 ? MoveDown : MoveUp, Qt::NoModifier);
+  } else if (columns != 0) {
+    const QModelIndex beside = model_->index(next.row(), next.column() + columns);
+    if (beside.isValid()) next = beside;
+  }
+  if (next.isValid() && next != currentIndex()) {
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+  }
+  // The grid takes the focus back; the editor of the new cell follows.
+  if (hasFocus()) {
+    ShowEditor();
+  } else {
+    setFocus();
+  }
+}
+
+void GridView::StoreEdit(const std::string& value) {
+  if (filling_) return;  // the editor shows the cell's own text
+  if (ensurePage && !ensurePage()) return;
+  const int role = RoleOf(editorRow_);
+  if (role < 1 || role > 4 || (editorColumn_ != 3 && editorColumn_ != 5)) return;
+  if (editorRow_ > grid_.RowCount() - 1) return;
+  if (value == grid_.CellText(editorColumn_, editorRow_)) return;
+  grid_.SetCellText(editorColumn_, editorRow_, value);
+  grid_.WriteCellToPage(editorColumn_, editorRow_);
+  emit CellEdited(editorColumn_, editorRow_);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  emit ContextMenuRequested(event->globalPos());
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  pressed_ = event->button() == Qt::LeftButton;
+  pressPoint_ = event->position().toPoint();
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || !pressed_) {
+    QTableView::mouseMoveEvent(event);
+    return;
+  }
+  // A held button drags the current item (onto another item, or onto the auto-fill
+  // button); it never extends a selection.
+  if ((event->position().toPoint() - pressPoint_).manhattanLength() < kDragDistance) return;
+  pressed_ = false;
+  if (grid_.ItemCount() == 0) return;
+  auto* data = new QMimeData;
+  data->setData(kGridItemMime, QByteArray::number(grid_.CurrentItem()));
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void GridView::dragEnterEvent(QDragEnterEvent* event) {
+  event->setDropAction(event->source() ? Qt::MoveAction : Qt::CopyAction);
+  event->accept();
+}
+
+void GridView::dragMoveEvent(QDragMoveEvent* event) {
+  QTableView::dragMoveEvent(event);  // scrolls when the mouse nears an edge
+  const bool own = event->source() != nullptr;
+  event->setDropAction(own ? Qt::MoveAction : Qt::CopyAction);
+  event->accept();
+  if (own) return;
+  // Something from another program: the cell under the mouse becomes current, so a
+  // dropped text goes into its editor.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && index != currentIndex()) {
+    setFocus();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+void GridView::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  const QPoint cell = CellAt(event->position().toPoint());
+  event->setDropAction(event->source() ? Qt::MoveAction : Qt::CopyAction);
+  event->accept();
+  if (data->hasFormat(kGridItemMime)) {
+    setFocus();
+    if (cell.y() >= 1) emit ItemDropped(ProductGrid::ItemOfRow(cell.y()), cell.x() == 1);
+    return;
+  }
+  if (data->hasFormat(kAutoFillMime)) {
+    if (cell.y() >= 1) emit AutoFillDropped(cell.x(), cell.y());
+    return;
+  }
+  QStringList paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  // A file manager offers the paths as text too; files are files, not text to type.
+  if (!paths.isEmpty()) {
+    emit PathsDropped(paths);
+  } else if (data->hasText() && valueEditor_->isVisible()) {
+    valueEditor_->insert(Qs(CellTextFromClipboard(Ss(data->text()))));
+  }
 }
 
 }  // namespace pagora

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/DragButtons.h"
 #include "app/GridView.h"
 #include "app/PageTextView.h"
 #include "app/ProgressOverlay.h"
@@ -180,10 +181,9 @@ QWidget* MainWindow::BuildBookPanel() {
   list->setDefaultDropAction(Qt::MoveAction);
   SetHint(list, QStringLiteral("目录册内的页面，双击打开，拖动调整顺序。"));
   list->filesDropped = [this](const QStringList& files) {
-    Run([this, files] {
-      SessionBookAdder adder(session_);
-      for (const QString& file : files) adder.AddFileToBook(Ss(file));
-    });
+    std::vector<std::string> paths;
+    for (const QString& file : files) paths.push_back(Ss(file));
+    Run([this, paths] { DropPathsCommand(session_, paths); });
   };
   list->entryMoved = [this](int from, int to) {
     Run([this, from, to] { MovePageListEntry(session_, size_t(from), size_t(to)); });
@@ -238,10 +238,20 @@ QWidget* MainWindow::BuildGridPanel() {
                             [this] { session_.grid.DeleteCurrentItem(); }));
   buttons->addWidget(button("删除全部", "清除全部的图片资料，但保留Catalog头。CTRL+ALT+D",
                             [this] { session_.grid.DeleteAllItems(); }));
-  buttons->addWidget(button("插入图片", "在当前位置的前面插入图片。",
-                            [this] { InsertPicturesCommand(session_); }));
+  // "插入图片" also takes anything dragged onto it.
+  auto* insertPictures = new DropButton(QStringLiteral("插入图片"), panel);
+  SetHint(insertPictures, QStringLiteral("在当前位置的前面插入图片。"));
+  auto insert = [this] { Run([this] { InsertPicturesCommand(session_); }); };
+  connect(insertPictures, &QPushButton::clicked, this, insert);
+  connect(insertPictures, &DropButton::Dropped, this, insert);
+  buttons->addWidget(insertPictures);
   buttons->addWidget(button("插入空档", "在当前位置创建一个空白的图片档",
                             [this] { InsertBlankItemCommand(session_); }));
+  autoFillButton_ = new AutoFillButton(panel);
+  SetHint(
+      autoFillButton_,
+      QStringLiteral("可以完成自动编号，自动命名等工作，点击此按钮或者拖动此按钮到相应的字段上。"));
+  buttons->addWidget(autoFillButton_);
   effectsButton_ = button("添加特效", "", [this] { ShowEffects(); });
   buttons->addWidget(effectsButton_);
   auto* inquiry = new QCheckBox(QStringLiteral("带询价单功能"), panel);
@@ -260,6 +270,12 @@ QWidget* MainWindow::BuildGridPanel() {
     showTemplateHint(templateBox_->currentText());
   }
   buttons->addWidget(templateBox_);
+  // The template editor comes with the template tools; until then its link is shown
+  // disabled and says so.
+  auto* editTemplate = new QLabel(QStringLiteral("编辑模板"), panel);
+  editTemplate->setEnabled(false);
+  SetHint(editTemplate, QStringLiteral("模板编辑器将在后续版本提供。"));
+  buttons->addWidget(editTemplate);
 
   gridView_ = new GridView(session_.grid, panel);
   connect(gridView_, &GridView::CellSelected, this, [this](int column, int row) {
@@ -269,6 +285,8 @@ QWidget* MainWindow::BuildGridPanel() {
   connect(gridView_, &GridView::CellDoubleClicked, this, [this](int column, int row, bool ctrl) {
     Run([=, this] { GridDoubleClicked(column, row, ctrl); });
   });
+
+  ConnectGridView();
 
   progress_ = new ProgressOverlay(gridView_);
   ui_.SetProgressPanel(progress_);
@@ -302,6 +320,20 @@ void MainWindow::ShowError(const QString& message) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   progress_->hide();
   QMessageBox::critical(this, QString::fromUtf8(kApplicationTitle), message);
+}
+
+void MainWindow::CellEdited(int column, int row) {
+  // Typing must stay quick on long pages: the one changed line is shown, and a full
+  // refresh only happens when the write changed more than that (a repaired page).
+  const Lines& lines = session_.page.Text();
+  const auto line = session_.grid.PageLineOfCell(column, row);
+  const std::string text = PageTextOf(lines);
+  if (line && *line < lines.size() && pageText_->blockCount() == int(lines.size()) + 1) {
+    pageText_->ReplaceLine(int(*line), Qs(lines[*line]));
+    shownPageText_ = text;
+  }
+  saveButton_->setEnabled(session_.page.IsModified());
+  if (text != shownPageText_) RefreshAll();
 }
 
 void MainWindow::RefreshAll() {

@@ -8,6 +8,8 @@
 #include "app/QtUi.h"
 #include "base/Clock.h"
 #include "editor/EditorSession.h"
+#include "editor/GridMenu.h"
+#include "editor/Search.h"
 #include "platform/Context.h"
 #include "platform/LinuxShell.h"
 #include "platform/MidiPlayer.h"
@@ -24,7 +26,9 @@ class QSplitter;
 
 namespace pagora {
 
+class AutoFillButton;
 class GridView;
+class SearchDialog;
 class PageTextView;
 class ProgressOverlay;
 
@@ -68,6 +72,10 @@ class MainWindow final : public QMainWindow {
   QMenu* OutputPopup() const { return outputPopup_; }
   // Updates the output entries of both menus (done each time one of them opens).
   void UpdateOutputMenus();
+  // The grid's context menu; `fromButton`: opened by "自动填充……", which shows only
+  // the fill commands. The menu stays until the next one opens (for the checks).
+  void ShowGridMenu(const QPoint& globalPos, bool fromButton);
+  QMenu* LastGridMenu() const { return gridMenu_; }
 
   // Opens the page settings dialog ("修改页面信息"), as the commands and a key press in
   // the page-text view do.
@@ -106,6 +114,14 @@ class MainWindow final : public QMainWindow {
   // The maker's pages ship in AppDir/help/.
   void OpenMakerPage(const std::string& page, const std::string& query = {});
 
+  // The grid's context menu, the grid's signals, search (MainWindowGrid.cpp).
+  void RunGridEntry(const GridMenuEntry& entry);
+  void ConnectGridView();
+  // A value typed into the grid: only its page line is shown again.
+  void CellEdited(int column, int row);
+  void ShowSearchDialog();
+  void SearchOn();
+
   SystemClock clock_;
   RandomIdSource ids_;
   LinuxShell shell_;
@@ -129,6 +145,10 @@ class MainWindow final : public QMainWindow {
   GridView* gridView_ = nullptr;
   ProgressOverlay* progress_ = nullptr;
   QLabel* hintPanel_ = nullptr;
+  AutoFillButton* autoFillButton_ = nullptr;
+  QMenu* gridMenu_ = nullptr;
+  SearchDialog* searchDialog_ = nullptr;
+  PageSearch pageSearch_;
   QMenu* outputMenu_ = nullptr;
   QMenu* outputPopup_ = nullptr;
   QMenu* pageOutputs_[2] = {};  // "创建目录页", "输出页面"

@@ -95,11 +95,10 @@ void MainWindow::BuildMenus() {
       edit, QStringLiteral("删除全部"), [this] { session_.grid.DeleteAllItems(); },
       QKeySequence("Ctrl+Alt+D"));
   edit->addSeparator();
-  QAction* search = NotYet(edit, QStringLiteral("搜索……"));
-  search->setShortcut(QKeySequence("Ctrl+F"));
-  QAction* searchOn = NotYet(edit, QStringLiteral("继续搜索"));
-  searchOn->setShortcut(QKeySequence("F3"));
-  edit->setToolTipsVisible(true);
+  AddCommand(
+      edit, QStringLiteral("搜索……"), [this] { ShowSearchDialog(); }, QKeySequence("Ctrl+F"));
+  AddCommand(
+      edit, QStringLiteral("继续搜索"), [this] { SearchOn(); }, QKeySequence("F3"));
 
   QMenu* book = menuBar()->addMenu(QStringLiteral("目录册"));
   AddCommand(book, QStringLiteral("打开已有目录册……"), [this] { OpenCommand(session_, 2); });

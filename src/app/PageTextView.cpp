@@ -30,6 +30,14 @@ void PageTextView::ShowLine(int line) {
   verticalScrollBar()->setValue(qMax(0, line - 1));
 }
 
+void PageTextView::ReplaceLine(int line, const QString& text) {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (!block.isValid() || block.text() == text) return;
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(text);
+}
+
 void PageTextView::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
     QPlainTextEdit::keyPressEvent(event);

@@ -17,6 +17,9 @@ class PageTextView final : public QPlainTextEdit {
   // Places the caret after the first "=" of `line` and scrolls so that the line above
   // it is the first one shown.
   void ShowLine(int line);
+  // One line changed (a value typed into the grid): only that line is replaced, which
+  // stays fast on pages of thousands of lines.
+  void ReplaceLine(int line, const QString& text);
 
  signals:
   void SettingsRequested();

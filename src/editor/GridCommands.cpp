@@ -55,4 +55,11 @@ void InsertBlankItemCommand(EditorSession& session) {
   if (AskForPage(session)) session.grid.InsertBlankItem();
 }
 
+void DropPathsCommand(EditorSession& session, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  if (session.page.Text().size() < 10 && !(NewPage(session) && session.page.IsOpen())) return;
+  SessionBookAdder book(session);
+  session.grid.ImportPaths(paths, &book);
+}
+
 }  // namespace pagora

@@ -20,6 +20,10 @@ void AddPicturesCommand(EditorSession& session);
 void InsertPicturesCommand(EditorSession& session);
 // "插入空档".
 void InsertBlankItemCommand(EditorSession& session);
+// Files dropped onto the grid or the page list: a new page first when none is open
+// (the page text has fewer than 10 lines), then they are imported as "添加图片" does;
+// pages and other files go into the open book.
+void DropPathsCommand(EditorSession& session, const std::vector<std::string>& paths);
 
 // The filter of the picture dialog of "添加图片" and "插入图片".
 inline constexpr const char* kPictureFilters =

@@ -2,19 +2,30 @@
 // the page-text view's keys. Runs under QT_QPA_PLATFORM=offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <stdexcept>
 
+#include "app/CellEditors.h"
+#include "app/GridView.h"
 #include "app/MainWindow.h"
 #include "app/PageTextView.h"
 #include "app/PagoraApplication.h"
 #include "app/dialogs/PageSettingsDialog.h"
+#include "app/dialogs/SearchDialog.h"
+#include "base/TextFile.h"
 #include "document/DefaultSettings.h"
+#include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
 #include "editor/PageSettingsForm.h"
 #include "support/TestFiles.h"
@@ -53,7 +64,44 @@ class WidgetTest : public QObject {
   void ErrorsOfCommandsAreShownAndTheProgramGoesOn();
   void PageSettingsDialogKeepsOpenUntilTheRequiredValuesAreThere();
   void PageTextKeysOpenTheSettingsButCtrlKeysDoNot();
+  void TypingIntoTheGridWritesThePageAsYouType();
+  void ArrowsLeaveTheEditorsAtTheirEdges();
+  void ClipboardKeepsLineBreaksAndWebMarkup();
+  void TheAutoFillButtonShowsOnlyTheFillCommands();
+  void SearchStopsWhenStopIsPressed();
 };
+
+namespace {
+
+// A shown window with a page of two items and the grid focused on (column, row).
+struct GridWindow {
+  test::TestContext t;
+  test::TempDir dir;
+  MainWindow window{MainWindowOptions{.appDir = t.context.appDir, .browserPane = false}};
+  GridView& grid = window.Grid();
+
+  GridWindow() {
+    for (const char* name : {"a.jpg", "b.jpg"}) test::WriteJpeg(dir / name, 8, 8);
+    window.Run([this] { DropPathsCommand(window.Session(), {dir / "a.jpg", dir / "b.jpg"}); });
+    window.resize(1000, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+  }
+  void Focus(int column, int row) {
+    window.Run([&] { window.Session().grid.SetCurrentCell(column, row); });
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  std::string PageLine(int column, int row) {
+    return window.Session().page.Text()[*window.Session().grid.PageLineOfCell(column, row)];
+  }
+  QString ShownLine(int column, int row) {
+    const int line = int(*window.Session().grid.PageLineOfCell(column, row));
+    return window.PageText().document()->findBlockByNumber(line).text();
+  }
+};
+
+}  // namespace
 
 void WidgetTest::OutputMenusFollowThePage() {
   test::TestContext t;  // for its data folder
@@ -143,6 +191,131 @@ void WidgetTest::PageTextKeysOpenTheSettingsButCtrlKeysDoNot() {
   QTest::keyClick(&view, Qt::Key_X);
   QCOMPARE(spy.count(), 1);
   QVERIFY(view.toPlainText().contains(QStringLiteral("=Q1")));  // nothing typed into it
+}
+
+void WidgetTest::TypingIntoTheGridWritesThePageAsYouType() {
+  GridWindow w;
+  w.Focus(3, 1);  // item 1's number
+  QVERIFY(w.grid.Values().isVisible());
+  QVERIFY(w.grid.Values().hasFocus());
+  QTest::keyClicks(&w.grid.Values(), "1");
+  QCOMPARE(QString::fromStdString(w.PageLine(3, 1)), QStringLiteral("{$PID}=编号：!:1"));
+  QTest::keyClicks(&w.grid.Values(), "2");
+  QCOMPARE(QString::fromStdString(w.PageLine(3, 1)), QStringLiteral("{$PID}=编号：!:12"));
+  QCOMPARE(w.ShownLine(3, 1), QStringLiteral("{$PID}=编号：!:12"));  // the page text follows
+
+  w.Focus(3, 10);  // item 2's description: two lines typed, "<br>" stored
+  QVERIFY(w.grid.Description().isVisible());
+  QTest::keyClicks(&w.grid.Description(), "a");
+  QTest::keyClick(&w.grid.Description(), Qt::Key_Return);
+  QTest::keyClicks(&w.grid.Description(), "b");
+  QCOMPARE(QString::fromStdString(w.window.Session().grid.CellText(3, 10)),
+           QStringLiteral("a<br>b"));
+  w.Focus(3, 1);
+  w.Focus(3, 10);
+  QCOMPARE(w.grid.Description().toPlainText(), QStringLiteral("a\nb"));  // shown as two lines
+  QVERIFY(w.window.Session().page.IsModified());
+}
+
+void WidgetTest::ArrowsLeaveTheEditorsAtTheirEdges() {
+  GridWindow w;
+  w.Focus(3, 1);
+  QTest::keyClicks(&w.grid.Values(), "N1");
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Right);  // at the end of the number: the name
+  QCOMPARE(w.window.Session().grid.CurrentColumn(), 5);
+  QCOMPARE(w.window.Session().grid.CurrentRow(), 1);
+  QVERIFY(w.grid.Values().hasFocus());
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Left);  // at the start of the name: back
+  QCOMPARE(w.window.Session().grid.CurrentColumn(), 3);
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Left);  // inside the number: the caret moves
+  QCOMPARE(w.window.Session().grid.CurrentColumn(), 3);
+  QCOMPARE(w.grid.Values().cursorPosition(), 1);
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Down);  // the price below
+  QCOMPARE(w.window.Session().grid.CurrentRow(), 2);
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Down);
+  QTest::keyClick(&w.grid.Values(), Qt::Key_Down);  // the description
+  QCOMPARE(w.window.Session().grid.CurrentRow(), 4);
+  QVERIFY(w.grid.Description().hasFocus());
+  QTest::keyClick(&w.grid.Description(), Qt::Key_Down);  // past both of its rows
+  QCOMPARE(w.window.Session().grid.CurrentRow(), 6);
+  QVERIFY(!w.grid.Values().isVisible() && !w.grid.Description().isVisible());
+}
+
+void WidgetTest::ClipboardKeepsLineBreaksAndWebMarkup() {
+  GridWindow w;
+  w.Focus(3, 1);
+  ValueEditor& editor = w.grid.Values();
+  auto* html = new QMimeData;
+  html->setHtml(QStringLiteral(
+      "<html><body>\r\n<!--StartFragment--><b>Red</b><!--EndFragment-->\r\n</body></html>"));
+  html->setText(QStringLiteral("Red"));
+  QApplication::clipboard()->setMimeData(html);
+  QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(editor.text(), QStringLiteral("<b>Red</b>"));
+
+  editor.clear();
+  QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+  QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(editor.text(), QStringLiteral("x<br>y"));
+  QCOMPARE(QString::fromStdString(w.PageLine(3, 1)), QStringLiteral("{$PID}=编号：!:x<br>y"));
+
+  editor.selectAll();
+  QTest::keyClick(&editor, Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\r\ny"));
+  QCOMPARE(editor.text(), QString());
+  QCOMPARE(QString::fromStdString(w.PageLine(3, 1)), QStringLiteral("{$PID}=编号：!:"));
+}
+
+void WidgetTest::TheAutoFillButtonShowsOnlyTheFillCommands() {
+  GridWindow w;
+  auto captions = [&] {
+    QStringList list;
+    for (QAction* action : w.window.LastGridMenu()->actions()) {
+      if (!action->isSeparator()) list << action->text();
+    }
+    return list;
+  };
+  w.window.ShowGridMenu(QPoint(10, 10), true);
+  QStringList fromButton = captions();
+  QCOMPARE(fromButton.size(), 16);
+  QCOMPARE(fromButton.front(), QStringLiteral("插入空档"));
+  QVERIFY(!fromButton.contains(QStringLiteral("预览")));
+  w.window.ShowGridMenu(QPoint(10, 10), false);  // right-click: everything again
+  QCOMPARE(captions().size(), 26);
+  QCOMPARE(captions().front(), QStringLiteral("添加图片"));
+  w.window.LastGridMenu()->hide();
+}
+
+void WidgetTest::SearchStopsWhenStopIsPressed() {
+  test::TestContext t;
+  test::TempDir dir;
+  Lines history;
+  for (int i = 0; i < 20; ++i) {
+    const std::string page = dir / ("p" + std::to_string(i) + ".pgt");
+    test::WriteLines(page, {"PGT FILE TYPE 3.0", "{Catalog编号}=Q" + std::to_string(i)});
+    history.push_back(page);
+  }
+  WriteTextLines(t.context.appDir + "history.txt", history);
+  SearchDialog dialog(t.context, nullptr);
+  dialog.KeywordBox()->setText(QStringLiteral("q1"));
+  dialog.RunSearch();  // case does not count: Q1 and Q10 to Q19
+  QCOMPARE(dialog.Results()->count(), 11);
+  QCOMPARE(QString::fromStdString(t.ui.messages.back()),
+           QStringLiteral("[完毕] 搜索完毕，一共搜索了 20 个文件"));
+  QVERIFY(dialog.SearchButton()->isEnabled() && !dialog.StopButton()->isEnabled());
+
+  // "停止" pressed while the search runs: it ends at its next check.
+  QTimer::singleShot(0, dialog.StopButton(), &QPushButton::click);
+  dialog.RunSearch();
+  QCOMPARE(dialog.Results()->count(), 0);
+  QCOMPARE(QString::fromStdString(t.ui.messages.back()),
+           QStringLiteral("[完毕] 搜索完毕，一共搜索了 0 个文件"));
+
+  dialog.CurrentPageScope()->setChecked(true);  // the page search is the window's
+  QSignalSpy pageSearch(&dialog, &SearchDialog::PageSearchRequested);
+  dialog.RunSearch();
+  QCOMPARE(pageSearch.count(), 1);
+  QCOMPARE(pageSearch.front().front().toString(), QStringLiteral("q1"));
 }
 
 }  // namespace pagora
