@@ -37,6 +37,27 @@ JpegDecoded DecodeJpegFile(const std::string& path, const JpegDecodeOptions& opt
 // Baseline JPEG, 4:2:0, at `quality` (1..100).
 std::string EncodeJpeg(const RgbImage& image, int quality);
 
+// Encodes a picture row by row as the rows arrive (baseline, 4:2:0), so a capture of
+// tens of thousands of rows never holds the whole picture decoded.
+class JpegStreamWriter {
+ public:
+  JpegStreamWriter(int width, int height, int quality);
+  ~JpegStreamWriter();
+  JpegStreamWriter(const JpegStreamWriter&) = delete;
+  JpegStreamWriter& operator=(const JpegStreamWriter&) = delete;
+
+  // `rows` rows of width * 3 bytes each, top to bottom; rows past the height are dropped.
+  void WriteRows(const uint8_t* rgb, int rows);
+  void WriteWhiteRows(int rows);
+  int RowsWritten() const;
+  // Fills the rest with white and returns the file's bytes.
+  std::string Finish();
+
+ private:
+  struct State;
+  State* state_;
+};
+
 // First frame of a GIF on its logical screen; transparent pixels become white.
 RgbImage DecodeGifFile(const std::string& path);
 

@@ -154,4 +154,75 @@ std::string EncodeJpeg(const RgbImage& image, int quality) {
   return bytes;
 }
 
+struct JpegStreamWriter::State {
+  jpeg_compress_struct info{};
+  ErrorManager errors;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> white;
+};
+
+JpegStreamWriter::JpegStreamWriter(int width, int height, int quality) : state_(new State) {
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
+    delete state_;
+    throw UserError("JPEG 图片的宽和高必须在 1 到 65535 像素之间，不能写入 " +
+                    std::to_string(width) + " × " + std::to_string(height) + " 的图片。");
+  }
+  State& s = *state_;
+  s.width = width;
+  s.height = height;
+  s.info.err = &InitErrors(s.errors)->base;
+  if (setjmp(s.errors.jump)) {
+    const std::string message = s.errors.message;
+    jpeg_destroy_compress(&s.info);
+    std::free(s.buffer);
+    delete state_;
+    throw std::runtime_error("JPEG: " + message);
+  }
+  jpeg_create_compress(&s.info);
+  jpeg_mem_dest(&s.info, &s.buffer, &s.size);
+  s.info.image_width = JDIMENSION(width);
+  s.info.image_height = JDIMENSION(height);
+  s.info.input_components = 3;
+  s.info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&s.info);
+  jpeg_set_quality(&s.info, quality, TRUE);
+  jpeg_start_compress(&s.info, TRUE);
+}
+
+JpegStreamWriter::~JpegStreamWriter() {
+  jpeg_destroy_compress(&state_->info);
+  std::free(state_->buffer);
+  delete state_;
+}
+
+void JpegStreamWriter::WriteRows(const uint8_t* rgb, int rows) {
+  State& s = *state_;
+  if (setjmp(s.errors.jump)) throw std::runtime_error(std::string("JPEG: ") + s.errors.message);
+  for (int y = 0; y < rows && s.info.next_scanline < s.info.image_height; ++y) {
+    JSAMPROW row = const_cast<JSAMPLE*>(rgb + size_t(y) * size_t(s.width) * 3);
+    jpeg_write_scanlines(&s.info, &row, 1);
+  }
+}
+
+void JpegStreamWriter::WriteWhiteRows(int rows) {
+  State& s = *state_;
+  if (s.white.empty()) s.white.assign(size_t(s.width) * 3, 255);
+  for (int y = 0; y < rows; ++y) WriteRows(s.white.data(), 1);
+}
+
+int JpegStreamWriter::RowsWritten() const {
+  return int(state_->info.next_scanline);
+}
+
+std::string JpegStreamWriter::Finish() {
+  State& s = *state_;
+  WriteWhiteRows(s.height - RowsWritten());
+  if (setjmp(s.errors.jump)) throw std::runtime_error(std::string("JPEG: ") + s.errors.message);
+  jpeg_finish_compress(&s.info);
+  return std::string(reinterpret_cast<const char*>(s.buffer), s.size);
+}
+
 }  // namespace pagora

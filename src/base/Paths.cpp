@@ -91,4 +91,8 @@ bool IsSafeFolderName(std::string_view name) {
   return last != '.' && last != ' ';
 }
 
+std::string UpToFirstDot(std::string_view name) {
+  return std::string(name.substr(0, name.find('.')));
+}
+
 }  // namespace pagora

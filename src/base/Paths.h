@@ -23,6 +23,8 @@ std::string StoredRelativePath(std::string_view local);
 std::string FileNameOf(std::string_view path);
 // The folder part with its trailing separator, or empty.
 std::string FolderOf(std::string_view path);
+// A file name up to its first dot ("a.b.htm" gives "a"): how output files are named.
+std::string UpToFirstDot(std::string_view name);
 // The extension with its dot (".jpg"), or empty.
 std::string ExtensionOf(std::string_view path);
 

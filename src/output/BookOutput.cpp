@@ -14,6 +14,7 @@
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
+#include "output/PictureExport.h"
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
 #include "platform/ChmCompiler.h"
@@ -26,10 +27,6 @@ namespace {
 
 bool IsPage(const std::string& path) {
   return ToUpperAscii(ExtensionOf(path)) == ".PGT";
-}
-
-std::string UpToFirstDot(const std::string& name) {
-  return name.substr(0, name.find('.'));
 }
 
 // Deletes every file below `folder`; folders stay.
@@ -114,10 +111,10 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                             Context& context) {
   Ui& ui = context.ui;
   BookOutputResult result;
-  if (request.kind == BookOutputKind::JpgSingle || request.kind == BookOutputKind::JpgPaged ||
-      request.kind == BookOutputKind::Pdf) {
-    throw UserError("这个版本还不能把目录册输出为图片或PDF。");
-  }
+  const bool pictures = request.kind == BookOutputKind::JpgSingle ||
+                        request.kind == BookOutputKind::JpgPaged ||
+                        request.kind == BookOutputKind::Pdf;
+  if (pictures) RendererOf(context);  // before anything is generated
   if (request.currentPageModified &&
       !ui.AskYesNo("注意", "注意：在输出目录册时，没有保存的内容不会被输出，是否继续？",
                    MessageIcon::Warning)) {
@@ -156,6 +153,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
 
   const bool package = request.kind == BookOutputKind::Package;
   std::vector<std::string> names;
+  std::vector<std::string> entryNames;  // the book entry each name came from
   std::vector<ContentsEntry> contents;
   Lines links;
   std::string defaultName;
@@ -192,6 +190,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       label = UpToFirstDot(name);
     }
     names.push_back(name);
+    entryNames.push_back(FileNameOf(entry));
     if (k == 1) defaultName = name;
     if (FileNameOf(entry) == book.DefaultPage()) defaultName = name;
     links.push_back("<p><a href=\"" + name + "\" target=\"right\">" + label + "</a></p>");
@@ -282,8 +281,14 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     }
     case BookOutputKind::JpgSingle:
     case BookOutputKind::JpgPaged:
-    case BookOutputKind::Pdf:
+    case BookOutputKind::Pdf: {
+      const bool pdf = request.kind == BookOutputKind::Pdf;
+      ExportBookImages(names, entryNames, bookDir, title,
+                       request.kind == BookOutputKind::JpgSingle, pdf, context);
+      CleanUp(bookDir);
+      result.path = pdf ? BookPdfPath(bookDir, title) : bookDir;
       break;
+    }
   }
   result.done = true;
   if (request.openFolder) context.shell.OpenPath(bookDir);

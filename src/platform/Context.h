@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "platform/HtmlRenderer.h"
 #include "platform/Shell.h"
 #include "platform/Ui.h"
 
@@ -15,6 +16,8 @@ struct Context {
   IdSource& ids;
   std::string appDir;  // with a trailing "/"
   Shell& shell;
+  // The web renderer of the picture and PDF exports; null where there is none.
+  HtmlRendererFactory* renderers = nullptr;
 };
 
 }  // namespace pagora

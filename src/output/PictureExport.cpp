@@ -1,0 +1,190 @@
+#include "output/PictureExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "base/ImageCodecs.h"
+#include "base/Paths.h"
+#include "base/UserError.h"
+#include "generate/GeneratePage.h"
+#include "output/PdfBuilder.h"
+#include "platform/Context.h"
+
+namespace pagora {
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+// Paths written with doubled backslashes come back to single ones.
+std::string SingleBackslashes(std::string path) {
+  for (size_t at; (at = path.find("\\\\")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+
+// A document title or a book name becomes part of a file name: characters that no file
+// name may hold (a "/" would even lead into another folder) become "_".
+std::string FileNameSafe(std::string text) {
+  for (char& c : text) {
+    if (c == '\0' || std::strchr("/\\:*?\"<>|", c)) c = '_';
+  }
+  return text;
+}
+
+// Document rows [top, bottom) into the picture, one renderer tile at a time.
+void WriteRows(HtmlRenderer& renderer, JpegStreamWriter& picture, int top, int bottom) {
+  std::vector<uint8_t> rgb;
+  const int step = std::max(1, renderer.TileRows());
+  for (int y = top; y < bottom; y += step) {
+    const int rows = std::min(step, bottom - y);
+    if (!renderer.DrawRows(y, rows, rgb)) throw UserError("网页不能绘制为图片。");
+    picture.WriteRows(rgb.data(), rows);
+  }
+}
+
+}  // namespace
+
+std::string BookPdfPath(const std::string& bookDir, const std::string& title) {
+  return bookDir + FileNameSafe(title) + ".pdf";
+}
+
+HtmlRendererFactory& RendererOf(Context& context) {
+  if (!context.renderers) throw UserError("没有可用的网页渲染组件，不能输出图片或PDF。");
+  return *context.renderers;
+}
+
+Thtm2jpg2::Thtm2jpg2(HtmlRendererFactory& factory, Ui& ui)
+    : factory_(factory), ui_(ui), renderer_(factory.Create()) {}
+
+Thtm2jpg2::~Thtm2jpg2() = default;
+
+void Thtm2jpg2::Load(const std::string& html) {
+  if (!renderer_->Load(html, factory_.DesktopWidth() - 8)) {
+    throw UserError("网页文件“" + html + "”不能打开，没有生成图片。");
+  }
+}
+
+void Thtm2jpg2::SnapshotSingle(const std::string& html, const std::string& jpg) {
+  Load(html);
+  CreateWBSnapshot(jpg, 0);
+}
+
+void Thtm2jpg2::SnapshotPaged(const std::string& html, const std::string& jpg, bool emptyList,
+                              int pageHeight) {
+  if (pageHeight <= 100) pageHeight = factory_.DesktopHeight() - 6;
+  Load(html);
+  if (emptyList) ImageFiles.clear();
+  CreateWBSnapshot(jpg + FileNameSafe(renderer_->Title()) + ".jpg", pageHeight);
+}
+
+void Thtm2jpg2::CreateWBSnapshot(const std::string& out, int pageHeight) {
+  const std::optional<DocumentGeometry> geometry = renderer_->Geometry();
+  if (!geometry || geometry->scrollWidth <= 0 || geometry->scrollHeight <= 0) {
+    throw UserError("网页没有可以转换为图片的内容。");
+  }
+  const int width = geometry->scrollWidth;
+  const int height = geometry->scrollHeight;
+  int page = pageHeight;
+  if (page <= 0) {
+    page = height;
+    if (height > kSplitQuestionHeight &&
+        ui_.AskYesNo("警告",
+                     "注意，当前创建的图片较大，可能打开图片时会比较慢，是否自动拆分为多个图片？",
+                     MessageIcon::Warning)) {
+      page = factory_.DesktopHeight() - 6;
+    }
+  }
+  if (page == height) {
+    if (height > 65535) {
+      throw UserError("网页高 " + std::to_string(height) +
+                      " 像素，超过了JPEG图片最大的高度 65535 像素，请选择自动拆分为多个图片。");
+    }
+    JpegStreamWriter picture(width, height, kJpegQuality);
+    WriteRows(*renderer_, picture, 0, height);
+    WriteFileAtomically(out, picture.Finish());
+    // A paged capture of a document exactly one page high is this one picture, and a
+    // PDF of it must still have its page.
+    if (pageHeight > 0) ImageFiles.push_back(out);
+    return;
+  }
+  page = std::max(kRowStep, page / kRowStep * kRowStep);
+  for (int n = 1, top = 0; top < height; ++n, top += page) {
+    JpegStreamWriter picture(width, page, kJpegQuality);
+    WriteRows(*renderer_, picture, top, std::min(height, top + page));
+    const std::string path = out + std::to_string(n) + ".jpg";
+    WriteFileAtomically(path, picture.Finish());  // white below the end
+    ImageFiles.push_back(path);
+  }
+}
+
+void Thtm2jpg2::BuildPdf(const std::string& pdf) {
+  pagora::BuildPdf(pdf, ImageFiles);
+  ImageFiles.clear();
+}
+
+std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
+                                  bool removeSource, Context& context) {
+  Ui& ui = context.ui;
+  if (pdf) oneImage = false;
+  const std::string source = SingleBackslashes(html);
+  ui.ShowProgress("正在创建htm2jpg模块……", 35, 100);
+  Thtm2jpg2 renderer(RendererOf(context), ui);
+  const std::string folder = FolderOf(source);
+  const std::string stem = UpToFirstDot(FileNameOf(source));
+  const std::string jpg = folder + stem + ".jpg";
+  ui.ShowProgress("写入图片……", 60, 100);
+  if (oneImage) {
+    renderer.SnapshotSingle(source, jpg);
+  } else {
+    renderer.SnapshotPaged(source, jpg, true, 0);
+  }
+  std::string result = jpg;
+  if (pdf) {
+    ui.ShowProgress("写入pdf格式……", 80, 100);
+    result = folder + stem + ".pdf";
+    renderer.BuildPdf(result);
+    if (!FileExists(result)) result.clear();
+  }
+  if (removeSource) {
+    ui.ShowProgress("清理临时文件……", 90, 100);
+    std::error_code error;
+    std::filesystem::remove(source, error);
+    RemovePagePictures(folder);
+  }
+  ui.ShowProgress("完毕……", 100, 100);
+  return result;
+}
+
+void ExportBookImages(const std::vector<std::string>& names,
+                      const std::vector<std::string>& entryNames, const std::string& bookDir,
+                      const std::string& title, bool oneImage, bool pdf, Context& context) {
+  Ui& ui = context.ui;
+  HtmlRendererFactory& factory = RendererOf(context);
+  if (pdf) oneImage = false;
+  std::vector<std::string> all;
+  const size_t count = names.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Halves go to the even neighbour, as the default rounding mode does.
+    const int bar = 50 + int(std::nearbyint(double(i + 1) / double(count) * 50));
+    ui.ShowProgress("创建htm2jpg模块……", bar, 100);
+    if (names[i].empty()) continue;
+    Thtm2jpg2 renderer(factory, ui);
+    const std::string source = SingleBackslashes(bookDir + "images/" + names[i]);
+    const std::string jpg = bookDir + UpToFirstDot(entryNames[i]) + ".jpg";
+    ui.ShowProgress("写入图片……" + std::to_string(bar) + "%", bar, 100);
+    if (oneImage) {
+      renderer.SnapshotSingle(source, jpg);
+    } else {
+      renderer.SnapshotPaged(source, jpg, true, 0);
+    }
+    if (pdf) all.insert(all.end(), renderer.ImageFiles.begin(), renderer.ImageFiles.end());
+  }
+  if (pdf) {
+    ui.ShowProgress("写入PDF格式……", 100, 100);
+    BuildPdf(BookPdfPath(bookDir, title), all);
+  }
+}
+
+}  // namespace pagora

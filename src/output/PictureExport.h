@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/HtmlRenderer.h"
+
+namespace pagora {
+
+class Ui;
+struct Context;
+
+// The renderer of one picture export: loads an HTML file and captures it into JPEG
+// pictures (quality 90) of the document's whole scroll width, either one picture of
+// its whole height or pictures one page high, and binds paged pictures into a PDF.
+class Thtm2jpg2 {
+ public:
+  Thtm2jpg2(HtmlRendererFactory& factory, Ui& ui);
+  ~Thtm2jpg2();
+
+  // One picture of the whole document (the split question above 24,000 pixels).
+  void SnapshotSingle(const std::string& html, const std::string& jpg);
+  // Pictures one page high (`pageHeight` of 100 or less: the desktop height minus 6),
+  // named `jpg` + the document's title + ".jpg" + N + ".jpg".
+  void SnapshotPaged(const std::string& html, const std::string& jpg, bool emptyList,
+                     int pageHeight);
+  // Captures the loaded document into `out` (one picture) or `out` + N + ".jpg".
+  void CreateWBSnapshot(const std::string& out, int pageHeight);
+  // The PDF of ImageFiles, which are deleted afterwards; nothing for an empty list.
+  void BuildPdf(const std::string& pdf);
+
+  // The pictures of the paged captures, in order.
+  std::vector<std::string> ImageFiles;
+
+  // The row step of a capture: page heights are a multiple of it.
+  static constexpr int kRowStep = 64;
+  // Taller single pictures are offered to be split.
+  static constexpr int kSplitQuestionHeight = 24000;
+
+ private:
+  void Load(const std::string& html);
+
+  HtmlRendererFactory& factory_;
+  Ui& ui_;
+  std::unique_ptr<HtmlRenderer> renderer_;
+};
+
+// Turns one HTML file into pictures or a PDF beside it, as the page export does;
+// returns the PDF or the (first) picture's name. `removeSource`: the HTML and its
+// images/ folder were made for this export and go afterwards.
+std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
+                                  bool removeSource, Context& context);
+
+// The pictures (or the PDF TITLE.pdf) of a book's generated HTML files: `names` are
+// below BOOKDIR/images/, `entryNames` the book entries they came from (which name the
+// pictures).
+void ExportBookImages(const std::vector<std::string>& names,
+                      const std::vector<std::string>& entryNames, const std::string& bookDir,
+                      const std::string& title, bool oneImage, bool pdf, Context& context);
+
+// BOOKDIR + TITLE + ".pdf": the PDF of a book.
+std::string BookPdfPath(const std::string& bookDir, const std::string& title);
+
+// The renderer factory of the context, or a UserError saying there is none.
+HtmlRendererFactory& RendererOf(Context& context);
+
+}  // namespace pagora

@@ -1,0 +1,184 @@
+#include "render/WebEngineRenderer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <cstring>
+#include <functional>
+
+namespace pagora {
+namespace {
+
+// The measuring viewport: a document's scroll height is never less than it.
+constexpr int kMeasureHeight = 68;
+constexpr int kLoadTimeoutMs = 120000;
+constexpr int kScriptTimeoutMs = 30000;
+constexpr int kFrameTimeoutMs = 15000;
+const char* const kMarkerId = "__pagora_capture_marker";
+
+void Pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    Pause(2);
+  }
+  return true;
+}
+
+}  // namespace
+
+WebEngineRenderer::WebEngineRenderer(int tileRows)
+    : view_(std::make_unique<QWebEngineView>()), tileRows_(tileRows) {
+  view_->setAttribute(Qt::WA_DontShowOnScreen);
+  QWebEngineSettings* settings = view_->page()->settings();
+  settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  view_->resize(800, kMeasureHeight);
+  view_->show();
+}
+
+WebEngineRenderer::~WebEngineRenderer() = default;
+
+QVariant WebEngineRenderer::Evaluate(const QString& script) {
+  // The answer may come after a timeout, so it lands in storage that outlives us.
+  struct Answer {
+    QVariant value;
+    bool done = false;
+  };
+  auto answer = std::make_shared<Answer>();
+  view_->page()->runJavaScript(script, [answer](const QVariant& value) {
+    answer->value = value;
+    answer->done = true;
+  });
+  if (!WaitFor([&] { return answer->done; }, kScriptTimeoutMs)) return {};
+  return answer->value;
+}
+
+bool WebEngineRenderer::Resize(int width, int height) {
+  view_->resize(width, height);
+  return WaitFor(
+      [&] {
+        const QVariantList inner =
+            Evaluate(QStringLiteral("[window.innerWidth, window.innerHeight]")).toList();
+        return inner.size() == 2 && inner[0].toInt() == width && inner[1].toInt() == height;
+      },
+      kFrameTimeoutMs);
+}
+
+bool WebEngineRenderer::Load(const std::string& path, int viewportWidth) {
+  width_ = viewportWidth;
+  geometry_.reset();
+  view_->resize(width_, kMeasureHeight);
+  auto finished = std::make_shared<std::optional<bool>>();
+  const QMetaObject::Connection connection = QObject::connect(
+      view_.get(), &QWebEngineView::loadFinished, [finished](bool ok) { *finished = ok; });
+  view_->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+  const bool arrived = WaitFor([&] { return finished->has_value(); }, kLoadTimeoutMs);
+  QObject::disconnect(connection);
+  if (!arrived || !**finished || !Resize(width_, kMeasureHeight)) return false;
+
+  const QVariantList sizes =
+      Evaluate(
+          QStringLiteral(
+              "(function(){var d=document.documentElement,b=document.body;"
+              "return [Math.max(d.scrollWidth,b?b.scrollWidth:0),"
+              "Math.max(d.scrollHeight,b?b.scrollHeight:0),d.clientWidth,d.clientHeight];})()"))
+          .toList();
+  if (sizes.size() != 4) return false;
+  DocumentGeometry geometry{sizes[0].toInt(), sizes[1].toInt(), sizes[2].toInt(), sizes[3].toInt()};
+  // The marker pixel sits in the viewport's last row, below the tile; one pixel of
+  // room after the document keeps its last row out of that place. Neither changes the
+  // layout: one is fixed, the other absolute below everything.
+  const QVariant placed =
+      Evaluate(QStringLiteral(
+                   "(function(){var m=document.createElement('div');m.id='%1';"
+                   "m.style.cssText='position:fixed;left:0;bottom:0;width:1px;height:1px;"
+                   "z-index:2147483647;pointer-events:none;background:#000';"
+                   "var s=document.createElement('div');s.style.cssText='position:absolute;left:0;"
+                   "top:%2px;width:1px;height:1px;visibility:hidden';"
+                   "var root=document.body||document.documentElement;root.appendChild(s);"
+                   "document.documentElement.appendChild(m);return true;})()")
+                   .arg(QLatin1String(kMarkerId))
+                   .arg(geometry.scrollHeight));
+  if (!placed.toBool() || !Resize(width_, tileRows_ + 1)) return false;
+  geometry_ = geometry;
+  return true;
+}
+
+std::string WebEngineRenderer::Title() {
+  return Evaluate(QStringLiteral("document.title")).toString().toStdString();
+}
+
+std::optional<DocumentGeometry> WebEngineRenderer::Geometry() {
+  return geometry_;
+}
+
+bool WebEngineRenderer::GrabAt(int& x, int& y, QImage& frame) {
+  ++marker_;
+  const QColor colour(int(marker_ * 53 % 251) + 2, int(marker_ * 97 % 251) + 2,
+                      int((marker_ * 151 + 7) % 251) + 2);
+  const QVariantList reached =
+      Evaluate(QStringLiteral("window.scrollTo(%1,%2);document.getElementById('%3')"
+                              ".style.background='%4';[Math.round(window.scrollX),"
+                              "Math.round(window.scrollY)]")
+                   .arg(x)
+                   .arg(y)
+                   .arg(QLatin1String(kMarkerId))
+                   .arg(colour.name()))
+          .toList();
+  if (reached.size() != 2) return false;
+  x = reached[0].toInt();
+  y = reached[1].toInt();
+  return WaitFor(
+      [&] {
+        QImage image = view_->grab().toImage();
+        if (image.width() < width_ || image.height() <= tileRows_ ||
+            image.pixelColor(0, tileRows_) != colour) {
+          return false;
+        }
+        frame = image.convertToFormat(QImage::Format_RGB888);
+        return true;
+      },
+      kFrameTimeoutMs);
+}
+
+bool WebEngineRenderer::DrawRows(int top, int rows, std::vector<uint8_t>& rgb) {
+  if (!geometry_ || rows <= 0 || rows > tileRows_) return false;
+  const int width = geometry_->scrollWidth;
+  rgb.assign(size_t(width) * size_t(rows) * 3, 255);
+  for (int left = 0; left < width; left += width_) {
+    int x = left;
+    int y = top;
+    QImage frame;
+    if (!GrabAt(x, y, frame)) return false;
+    const int dx = left - x;
+    const int dy = top - y;
+    const int columns = std::min(width_ - dx, width - left);
+    if (dx < 0 || columns <= 0) return false;
+    for (int r = 0; r < rows; ++r) {
+      const int source = dy + r;
+      if (source < 0 || source >= tileRows_) continue;
+      std::memcpy(rgb.data() + (size_t(r) * size_t(width) + size_t(left)) * 3,
+                  frame.constScanLine(source) + size_t(dx) * 3, size_t(columns) * 3);
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<HtmlRenderer> WebEngineRendererFactory::Create() {
+  // Tiles one screen high: few grabs, and a tile never holds more than a screen.
+  return std::make_unique<WebEngineRenderer>(std::max(256, height_));
+}
+
+}  // namespace pagora

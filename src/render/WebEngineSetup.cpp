@@ -1,0 +1,30 @@
+#include "render/WebEngineSetup.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <string>
+
+namespace pagora {
+namespace {
+
+void AppendChromiumFlag(const char* flag) {
+  const char* current = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  std::string flags = current ? current : "";
+  if (flags.find(flag) != std::string::npos) return;
+  if (!flags.empty()) flags += ' ';
+  flags += flag;
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
+}  // namespace
+
+void PrepareWebEngine() {
+  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  AppendChromiumFlag("--disable-dev-shm-usage");
+  setenv("QT_QUICK_BACKEND", "software", 0);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+}  // namespace pagora

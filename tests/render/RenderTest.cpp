@@ -1,0 +1,157 @@
+// Capture of generated pages into pictures and PDFs with the real web renderer, under
+// QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/ImageCodecs.h"
+#include "base/TextFile.h"
+#include "output/PictureExport.h"
+#include "render/WebEngineRenderer.h"
+#include "render/WebEngineSetup.h"
+#include "support/TestFiles.h"
+
+namespace pagora {
+namespace {
+
+// A desktop of 1280 x 1000: pictures are 1272 wide, paged pictures 960 high (the
+// largest multiple of 64 not above 994).
+constexpr int kDesktopWidth = 1280;
+constexpr int kDesktopHeight = 1000;
+
+// A page of `height` pixels: red for its first 100 rows, then blue, titled "T".
+void WritePage(const std::string& path, int height) {
+  test::WriteBytes(path,
+                   "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>T</title></head>"
+                   "<body style=\"margin:0;background:#fff\">"
+                   "<div style=\"height:100px;background:#ff0000\"></div>"
+                   "<div style=\"height:" +
+                       std::to_string(height - 100) +
+                       "px;background:#0000ff\"></div></body></html>");
+}
+
+struct Pixel {
+  int r, g, b;
+};
+Pixel At(const RgbImage& image, int x, int y) {
+  const uint8_t* p = image.Row(y) + size_t(x) * 3;
+  return {p[0], p[1], p[2]};
+}
+bool Near(Pixel p, int r, int g, int b) {
+  return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
+}
+
+}  // namespace
+
+class RenderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void OnePictureOfTheWholePage();
+  void PagedPicturesAreWhiteBelowTheEnd();
+  void TallPagesAskWhetherToSplit();
+  void APdfHasOnePagePerPicture();
+
+ private:
+  WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
+};
+
+void RenderTest::OnePictureOfTheWholePage() {
+  test::TestContext t;
+  test::TempDir dir;
+  WritePage(dir / "p.htm", 800);
+  Thtm2jpg2 renderer(factory_, t.ui);
+  renderer.SnapshotSingle(dir / "p.htm", dir / "p.jpg");
+  const JpegDecoded picture = DecodeJpegFile(dir / "p.jpg");
+  QCOMPARE(picture.image.width, kDesktopWidth - 8);
+  QCOMPARE(picture.image.height, 800);
+  QVERIFY(Near(At(picture.image, 600, 50), 255, 0, 0));
+  QVERIFY(Near(At(picture.image, 600, 101), 0, 0, 255));
+  QVERIFY(Near(At(picture.image, 10, 799), 0, 0, 255));  // the last row is the page's
+  QVERIFY(renderer.ImageFiles.empty());
+  QVERIFY(t.ui.messages.empty());
+}
+
+void RenderTest::PagedPicturesAreWhiteBelowTheEnd() {
+  test::TestContext t;
+  test::TempDir dir;
+  WritePage(dir / "p.htm", 2100);
+  Thtm2jpg2 renderer(factory_, t.ui);
+  renderer.SnapshotPaged(dir / "p.htm", dir / "p.jpg", true, 0);
+  const std::vector<std::string> expected = {dir / "p.jpgT.jpg1.jpg", dir / "p.jpgT.jpg2.jpg",
+                                             dir / "p.jpgT.jpg3.jpg"};
+  QCOMPARE(renderer.ImageFiles, expected);
+  for (const std::string& path : expected) {
+    const JpegDecoded page = DecodeJpegFile(path);
+    QCOMPARE(page.image.width, kDesktopWidth - 8);
+    QCOMPARE(page.image.height, 960);
+  }
+  const JpegDecoded second = DecodeJpegFile(expected[1]);
+  QVERIFY(Near(At(second.image, 600, 959), 0, 0, 255));  // row 1919 of the page
+  const JpegDecoded last = DecodeJpegFile(expected[2]);
+  // (The rows next to the edge are blurred a little by the JPEG colour sampling.)
+  QVERIFY(Near(At(last.image, 600, 2096 - 1920), 0, 0, 255));
+  QVERIFY(Near(At(last.image, 600, 2110 - 1920), 255, 255, 255));  // white below the end
+}
+
+void RenderTest::TallPagesAskWhetherToSplit() {
+  test::TestContext t;
+  test::TempDir dir;
+  WritePage(dir / "tall.htm", 25000);
+  {
+    Thtm2jpg2 renderer(factory_, t.ui);
+    t.ui.answers = {Answer::Yes};
+    renderer.SnapshotSingle(dir / "tall.htm", dir / "tall.jpg");
+    QCOMPARE(
+        QString::fromStdString(t.ui.messages.back()),
+        QStringLiteral(
+            "[警告] 注意，当前创建的图片较大，可能打开图片时会比较慢，是否自动拆分为多个图片？"));
+    QCOMPARE(renderer.ImageFiles.size(), size_t(27));  // 25000 / 960, rounded up
+    QVERIFY(std::filesystem::exists(dir / "tall.jpg1.jpg"));
+    QVERIFY(!std::filesystem::exists(dir / "tall.jpg"));
+  }
+  {
+    Thtm2jpg2 renderer(factory_, t.ui);
+    t.ui.answers = {Answer::No};
+    renderer.SnapshotSingle(dir / "tall.htm", dir / "one.jpg");
+    const JpegDecoded picture = DecodeJpegFile(dir / "one.jpg");
+    QCOMPARE(picture.image.height, 25000);
+    QVERIFY(Near(At(picture.image, 600, 24999), 0, 0, 255));
+  }
+}
+
+void RenderTest::APdfHasOnePagePerPicture() {
+  test::TestContext t;
+  t.context.renderers = &factory_;
+  test::TempDir dir;
+  test::MakeFolder(dir / "images");
+  test::WriteBytes(dir / "images/x.gif", "GIF89a");
+  WritePage(dir / "Q1.htm", 2100);
+  const std::string pdf = ConvertHtmlToPictures(dir / "Q1.htm", false, true, true, t.context);
+  QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(dir / "Q1.pdf"));
+  // Only the PDF stays: the pictures, the page and its pictures folder are gone.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  QCOMPARE(left, std::vector<std::string>{"Q1.pdf"});
+  QProcess pdfinfo;
+  pdfinfo.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  QVERIFY(pdfinfo.waitForFinished());
+  const std::string info = pdfinfo.readAllStandardOutput().toStdString();
+  QVERIFY2(info.find("Pages:           3") != std::string::npos, info.c_str());
+  // 1272 + 64 by 960 + 64 units
+  QVERIFY2(info.find("Page size:       1336 x 1024 pts") != std::string::npos, info.c_str());
+}
+
+}  // namespace pagora
+
+int main(int argc, char** argv) {
+  pagora::PrepareWebEngine();
+  QApplication app(argc, argv);
+  pagora::RenderTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "RenderTest.moc"
