@@ -64,7 +64,7 @@ void DrawSettled(GridView& view) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareEnvironment();
+  PrepareWebEngine();
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: pagora_window_bench FOLDER\n");

@@ -105,6 +105,11 @@ MainWindow::MainWindow(const MainWindowOptions& options)
       options_(options) {
   setWindowTitle(QStringLiteral("Pagora 2012"));
   setWindowIcon(QIcon(Qs(options.appDir + "pagora.png")));
+  // Pictures of pages are laid out for this screen, as the user sees them.
+  const QSize desktop =
+      QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1280, 1024);
+  renderers_ = std::make_unique<WebEngineRendererFactory>(desktop.width(), desktop.height());
+  context_.renderers = renderers_.get();
   // The window decodes the thumbnails of the rows on screen itself (ThumbnailCache).
   session_.grid.SetThumbnailsEnabled(false);
 

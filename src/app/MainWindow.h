@@ -13,6 +13,7 @@
 #include "platform/Context.h"
 #include "platform/LinuxShell.h"
 #include "platform/MidiPlayer.h"
+#include "render/WebEngineRenderer.h"
 
 class QAction;
 class QCheckBox;
@@ -129,6 +130,7 @@ class MainWindow final : public QMainWindow {
   Context context_;
   EditorSession session_;
   ProcessMidiPlayer midi_;
+  std::unique_ptr<WebEngineRendererFactory> renderers_;
   MainWindowOptions options_;
   std::vector<std::string> arguments_;
 

@@ -17,6 +17,7 @@
 #include "editor/AppFlows.h"
 #include "editor/GridCommands.h"
 #include "editor/GridItemNumbers.h"
+#include "editor/OutputCommands.h"
 #include "editor/PageSettingsForm.h"
 #include "editor/StartDialog.h"
 #include "generate/GeneratePage.h"
@@ -106,16 +107,19 @@ void MainWindow::ShowEffects() {
 }
 
 void MainWindow::OutputPage(int request) {
-  GridItemNumbers numbers(session_.grid);
-  PageGenerationRequest generation;
-  generation.request = PageOutputRequest(request);
-  PageOutputBranches branches;
-  GeneratePage(session_.page, numbers, context_, generation, &branches);
+  // The lines a page needs before each kind of output.
+  const auto kind = PageOutputRequest(request);
+  const size_t lines = kind == PageOutputRequest::Chm       ? 5
+                       : kind == PageOutputRequest::Package ? 3
+                                                            : 2;
+  OutputPageCommand(session_, kind, lines);
 }
 
 void MainWindow::OutputBookAs(int kind) {
   BookOutputRequest request;
   request.kind = BookOutputKind(kind);
+  request.openFolder = request.kind != BookOutputKind::Preview &&
+                       session_.book.GetSetting("Catalog_always_open") == "true";
   request.currentPageModified = session_.page.IsModified();
   const std::string language = session_.page.GetSetting("{输出语言}");
   if (!language.empty()) request.currentLanguage = language;

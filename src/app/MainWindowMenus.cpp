@@ -12,25 +12,12 @@
 #include "editor/BulkCommands.h"
 #include "editor/GridCommands.h"
 #include "editor/MenuState.h"
+#include "editor/OutputCommands.h"
 #include "editor/SaveFlows.h"
 #include "generate/OutputRequest.h"
 #include "output/BookOutput.h"
 
 namespace pagora {
-namespace {
-
-// What the picture and PDF exports and the delivery commands say until they exist.
-const QString kNotYet = QStringLiteral("此输出方式将在后续版本提供。");
-
-QAction* NotYet(QMenu* menu, const QString& caption) {
-  QAction* action = menu->addAction(caption);
-  action->setEnabled(false);
-  action->setToolTip(kNotYet);
-  action->setStatusTip(kNotYet);
-  return action;
-}
-
-}  // namespace
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,
                                 const QKeySequence& key) {
@@ -130,9 +117,12 @@ void MainWindow::BuildMenus() {
                                             [this, r = request] { OutputPage(int(r)); }));
   }
   pageOutputs_[0]->addSeparator();
-  NotYet(pageOutputs_[0], QStringLiteral("JPG 整页面转为一图片"));
-  NotYet(pageOutputs_[0], QStringLiteral("JPG 自动分页多个图片"));
-  NotYet(pageOutputs_[0], QStringLiteral("PDF 输出为pdf 格式"));
+  AddCommand(pageOutputs_[0], QStringLiteral("JPG 整页面转为一图片"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), true, false); });
+  AddCommand(pageOutputs_[0], QStringLiteral("JPG 自动分页多个图片"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), false, false); });
+  AddCommand(pageOutputs_[0], QStringLiteral("PDF 输出为pdf 格式"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), false, true); });
   bookOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录册"));
   bookOutputs_[0]->setToolTipsVisible(true);
   const std::pair<const char*, BookOutputKind> bookKinds[] = {
@@ -146,9 +136,12 @@ void MainWindow::BuildMenus() {
                [this, k = kind] { OutputBookAs(int(k)); });
   }
   bookOutputs_[0]->addSeparator();
-  NotYet(bookOutputs_[0], QStringLiteral("JPG 整页面转为一图片"));
-  NotYet(bookOutputs_[0], QStringLiteral("JPG 自动分页为多个图片"));
-  NotYet(bookOutputs_[0], QStringLiteral("PDF 输出pdf 格式"));
+  AddCommand(bookOutputs_[0], QStringLiteral("JPG 整页面转为一图片"),
+             [this] { OutputBookAs(int(BookOutputKind::JpgSingle)); });
+  AddCommand(bookOutputs_[0], QStringLiteral("JPG 自动分页为多个图片"),
+             [this] { OutputBookAs(int(BookOutputKind::JpgPaged)); });
+  AddCommand(bookOutputs_[0], QStringLiteral("PDF 输出pdf 格式"),
+             [this] { OutputBookAs(int(BookOutputKind::Pdf)); });
   outputMenu_->addSeparator();
   AddCommand(outputMenu_, QStringLiteral("切换输出语言"),
              [this] { SwitchOutputLanguage(session_); });
@@ -200,7 +193,7 @@ void MainWindow::BuildOutputPopup() {
   outputPopup_ = new QMenu(this);
   outputPopup_->setToolTipsVisible(true);
   AddCommand(outputPopup_, QStringLiteral("预览单个页面"),
-             [this] { OutputPage(int(PageOutputRequest::Preview)); });
+             [this] { PreviewPageCommand(session_); });
   pageOutputs_[1] = outputPopup_->addMenu(QStringLiteral("输出页面"));
   pageOutputs_[1]->setToolTipsVisible(true);
   auto page = [this](const char* caption, PageOutputRequest request) {
@@ -210,15 +203,19 @@ void MainWindow::BuildOutputPopup() {
   page("CHM 帮助文件格式（推荐）", PageOutputRequest::Chm);
   page("MHT 单个网页文件", PageOutputRequest::Mht);
   page("HTML 网页格式", PageOutputRequest::Html);
-  NotYet(pageOutputs_[1], QStringLiteral("JPG 整页面转为一图片"));
-  NotYet(pageOutputs_[1], QStringLiteral("JPG 自动分页为多个图片"));
-  NotYet(pageOutputs_[1], QStringLiteral("PDF 输出为pdf 格式"));
+  AddCommand(pageOutputs_[1], QStringLiteral("JPG 整页面转为一图片"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), true, false); });
+  AddCommand(pageOutputs_[1], QStringLiteral("JPG 自动分页为多个图片"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), false, false); });
+  AddCommand(pageOutputs_[1], QStringLiteral("PDF 输出为pdf 格式"),
+             [this] { PagePicturesCommand(session_, SelectedEntry(), false, true); });
   page("ZIP 压缩文件格式", PageOutputRequest::Zip);
   page("PGA Catalog包文件", PageOutputRequest::Package);
   pageOutputs_[1]->addSeparator();
-  NotYet(pageOutputs_[1], QStringLiteral("输出到指定目录"));
-  NotYet(pageOutputs_[1], QStringLiteral("输出并Email"));
-  NotYet(pageOutputs_[1], QStringLiteral("输出并FTP上传"));
+  AddCommand(pageOutputs_[1], QStringLiteral("输出到指定目录"),
+             [this] { OutputPage(int(PageOutputRequest::FromSettings)); });
+  AddCommand(pageOutputs_[1], QStringLiteral("输出并Email"), [this] { MailCommand(session_); });
+  AddCommand(pageOutputs_[1], QStringLiteral("输出并FTP上传"), [this] { FtpCommand(session_); });
   outputPopup_->addSeparator();
   AddCommand(outputPopup_, QStringLiteral("预览目录册"),
              [this] { OutputBookAs(int(BookOutputKind::Preview)); });
@@ -231,9 +228,9 @@ void MainWindow::BuildOutputPopup() {
   book("CHM 帮助文件格式", BookOutputKind::Chm);
   book("MHT 单个网页文件", BookOutputKind::Mht);
   book("HTML 网页文件", BookOutputKind::Html);
-  NotYet(bookOutputs_[1], QStringLiteral("JPG 整页面转为一图片"));
-  NotYet(bookOutputs_[1], QStringLiteral("JPG 自动分页多图片"));
-  NotYet(bookOutputs_[1], QStringLiteral("PDF 输出为 pdf 格式"));
+  book("JPG 整页面转为一图片", BookOutputKind::JpgSingle);
+  book("JPG 自动分页多图片", BookOutputKind::JpgPaged);
+  book("PDF 输出为 pdf 格式", BookOutputKind::Pdf);
   book("ZIP 压缩包格式", BookOutputKind::Zip);
   book("PGA Catalog包文件", BookOutputKind::Package);
   outputPopup_->addSeparator();

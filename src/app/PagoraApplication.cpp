@@ -1,11 +1,7 @@
 #include "app/PagoraApplication.h"
 
-#include <unistd.h>
-
 #include <QProxyStyle>
-#include <cstdlib>
 #include <exception>
-#include <string>
 
 namespace pagora {
 namespace {
@@ -20,24 +16,7 @@ class HintStyle final : public QProxyStyle {
   }
 };
 
-void AppendChromiumFlag(const char* flag) {
-  std::string flags =
-      std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
-  if (flags.find(flag) != std::string::npos) return;
-  if (!flags.empty()) flags += ' ';
-  flags += flag;
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
-}
-
 }  // namespace
-
-void PrepareEnvironment() {
-  // Only as root: an ordinary user keeps Chromium's sandbox.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  AppendChromiumFlag("--disable-dev-shm-usage");
-  setenv("QT_QUICK_BACKEND", "software", 0);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 PagoraApplication::PagoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("pagora"));

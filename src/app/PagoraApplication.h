@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <functional>
 
+#include "render/WebEngineSetup.h"
+
 namespace pagora {
 
 // The application title: the caption of the messages that are not a command's own.
@@ -20,10 +22,5 @@ class PagoraApplication final : public QApplication {
 
   std::function<void(const QString&)> errorHandler;
 };
-
-// Settings that must be made before the application object exists: the embedded
-// browser's sandbox (Chromium refuses to run as root with it), its shared memory use
-// and the software scene graph.
-void PrepareEnvironment();
 
 }  // namespace pagora

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   using namespace pagora;
-  PrepareEnvironment();
+  PrepareWebEngine();
   PagoraApplication app(argc, argv);
 
   MainWindowOptions options;

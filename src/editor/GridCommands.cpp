@@ -17,14 +17,17 @@ std::vector<std::string> ChoosePictures(Ui& ui) {
 
 }  // namespace
 
-bool AskForPage(EditorSession& session) {
-  if (session.page.IsOpen()) return true;
+bool AskToCreatePage(EditorSession& session) {
   if (session.context.ui.ShowMessage("新建页面",
                                      "请先新建Catalog页面，或者打开一个已有的页面文件。要新建吗？",
                                      MessageIcon::Question, MessageButtons::YesNo) != Answer::Yes) {
     return false;
   }
   return NewPage(session) && session.page.IsOpen();
+}
+
+bool AskForPage(EditorSession& session) {
+  return session.page.IsOpen() || AskToCreatePage(session);
 }
 
 void ImportFolderCommand(EditorSession& session, bool withSubfolders) {

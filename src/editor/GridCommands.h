@@ -10,6 +10,8 @@ namespace pagora {
 // The question asked when a command needs a page and none is open: Yes makes a new
 // page and the command goes on with it; No ends the command.
 bool AskForPage(EditorSession& session);
+// The same question whatever is open: Yes makes a new page (true when it was made).
+bool AskToCreatePage(EditorSession& session);
 
 // "导入文件夹": the folder's JPEG files, with `withSubfolders` (Ctrl held when the
 // command started) those of every subfolder too.

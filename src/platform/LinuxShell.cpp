@@ -109,6 +109,11 @@ bool LinuxShell::StartProgram(const std::string& program,
   return true;
 }
 
+bool LinuxShell::ComposeMail(const std::string& attachment) {
+  const std::string mailer = FindProgram("xdg-email");
+  return !mailer.empty() && StartProgram(mailer, {"--attach", attachment});
+}
+
 bool LinuxShell::CopyFiles(const std::vector<std::string>& files, const std::string& folder,
                            Ui& ui) {
   return CopyFilesAsking(files, folder, ui);

@@ -122,10 +122,8 @@ void WidgetTest::OutputMenusFollowThePage() {
   QVERIFY(!bookOutputs->isEnabled());  // no book open
   QAction* zip = FindAction(pageOutputs->menu(), QStringLiteral("ZIP （压缩文件类型）"));
   QVERIFY(zip && zip->isEnabled());
-  // Outputs still to come are there, disabled, and say so.
   QAction* pdf = FindAction(pageOutputs->menu(), QStringLiteral("PDF 输出为pdf 格式"));
-  QVERIFY(pdf && !pdf->isEnabled());
-  QCOMPARE(pdf->toolTip(), QStringLiteral("此输出方式将在后续版本提供。"));
+  QVERIFY(pdf && pdf->isEnabled());
   QCOMPARE(window.PageText().toPlainText().section('\n', 0, 0),
            QStringLiteral("PGT FILE TYPE 3.0"));
 }

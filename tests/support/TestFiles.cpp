@@ -57,6 +57,12 @@ int RecordingShell::RunProgram(const std::string& program,
   return exitStatus;
 }
 
+bool RecordingShell::ComposeMail(const std::string& attachment) {
+  if (!hasMailClient) return false;
+  mails.push_back(attachment);
+  return true;
+}
+
 bool RecordingShell::StartProgram(const std::string& program,
                                   const std::vector<std::string>& arguments) {
   started.push_back({program});

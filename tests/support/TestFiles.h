@@ -47,6 +47,8 @@ class RecordingShell final : public Shell {
   std::vector<std::vector<std::string>> runs;     // program, then its arguments
   std::vector<std::vector<std::string>> started;  // programs started without waiting
   std::map<std::string, std::string> programs;    // name -> path
+  std::vector<std::string> mails;                 // attachments handed to the mail client
+  bool hasMailClient = true;
   int exitStatus = 0;
 
   bool OpenPath(const std::string& path) override;
@@ -54,6 +56,7 @@ class RecordingShell final : public Shell {
   int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& workingFolder) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool ComposeMail(const std::string& attachment) override;
   bool CopyFiles(const std::vector<std::string>& files, const std::string& folder, Ui& ui) override;
 };
 
