@@ -12,6 +12,7 @@
 #include "document/PageRepair.h"
 #include "editor/BulkCommands.h"
 #include "editor/GridItemNumbers.h"
+#include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
 #include "editor/ProductGrid.h"
@@ -33,11 +34,16 @@ const char* const kCliUsage =
     "  items PAGE.pgt                print the items: N, picture, then the seven fields\n"
     "  import PAGE.pgt PATH...       import pictures (jpg, gif, bmp) and folders, and save\n"
     "  repair PAGE.pgt               repair a damaged page file and save\n"
-    "  output PAGE.pgt KIND [--open] generate the page and print the file made; KIND is\n"
+    "  output PAGE.pgt KIND [--open] [--mail]\n"
+    "                                generate the page and print the file made; KIND is\n"
     "                                settings (the page's own output kind), html, zip,\n"
-    "                                mht, chm, pga, exe or preview\n"
+    "                                mht, chm, pga, exe, preview, or jpg (one picture),\n"
+    "                                jpg-paged (pictures a screen high) and pdf, laid out\n"
+    "                                for a 1280 x 1024 desktop; --mail hands the file to\n"
+    "                                the mail client\n"
     "  unpack PKG.pga                open a package and print the page or book it holds\n"
-    "  book BOOK.pgs KIND            output a book; KIND: html, zip, chm, mht, pga, preview\n"
+    "  book BOOK.pgs KIND            output a book; KIND: html, zip, chm, mht, pga, preview,\n"
+    "                                jpg, jpg-paged, pdf\n"
     "  book-add BOOK.pgs FILE...     add pages or other files to a book\n"
     "  fill PAGE.pgt COMMAND [ANSWER] [--row R]\n"
     "                                a bulk command as if the current cell were on row R\n"
@@ -235,28 +241,61 @@ PageOutputRequest ParseOutputKind(const std::string& kind) {
   return found->second;
 }
 
-// Generates the open page and prints what was made.
-int Generate(PageSession& session, PageOutputRequest request, bool openFolder) {
+// Generates the open page; returns what was made, or empty.
+std::string GenerateFile(PageSession& session, PageOutputRequest request, bool openFolder) {
   GridItemNumbers numbers(session.grid);
   PageGenerationRequest generation;
   generation.request = request;
   generation.openFolder = openFolder;
   PageOutputBranches branches;
-  const std::string made =
-      GeneratePage(session.page, numbers, session.context, generation, &branches);
-  if (made.empty()) return kExitFailed;
-  std::cout << made << "\n";
-  return kExitOk;
+  return GeneratePage(session.page, numbers, session.context, generation, &branches);
+}
+
+// The picture kinds of "output" and "book", which need the web renderer.
+bool IsPictureKind(const std::string& kind) {
+  return kind == "jpg" || kind == "jpg-paged" || kind == "pdf";
 }
 
 int OutputCommand(const std::vector<std::string>& args, Context& context) {
-  ExpectArgs(args, 3, 4);
-  const bool openFolder = args.size() == 4;
-  if (openFolder && args[3] != "--open") throw UsageError("unknown option '" + args[3] + "'");
-  const PageOutputRequest request = ParseOutputKind(args[2]);
-  PageSession session(context);
-  session.Open(args[1]);
-  return Generate(session, request, openFolder);
+  ExpectArgs(args, 3, 5);
+  bool openFolder = false, mail = false;
+  for (size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--open") {
+      openFolder = true;
+    } else if (args[i] == "--mail") {
+      mail = true;
+    } else {
+      throw UsageError("unknown option '" + args[i] + "'");
+    }
+  }
+  const std::string& kind = args[2];
+  std::string made;
+  if (IsPictureKind(kind)) {
+    EditorSession session(context);
+    session.grid.SetThumbnailsEnabled(false);
+    if (!FileExists(args[1])) throw UserError("页面文件不存在：" + args[1]);
+    if (!OpenSessionPage(session, AbsolutePath(args[1]))) {
+      throw UserError("不是页面文件（*.pgt）：" + args[1]);
+    }
+    made = ExportPageImages(session, std::nullopt, kind == "jpg", kind == "pdf");
+    context.ui.HideProgress();
+    if (made.empty()) {
+      context.ui.ShowMessage("错误", "转换失败。", MessageIcon::Information, MessageButtons::Ok);
+      return kExitFailed;
+    }
+    // Paged pictures are named after the page's title: the folder holds them.
+    if (kind == "jpg-paged") made = FolderOf(made);
+    if (openFolder) context.shell.OpenPath(FolderOf(made));
+  } else {
+    const PageOutputRequest request = ParseOutputKind(kind);
+    PageSession session(context);
+    session.Open(args[1]);
+    made = GenerateFile(session, request, openFolder);
+    if (made.empty()) return kExitFailed;
+  }
+  std::cout << made << "\n";
+  if (mail) DeliverByMail(context, made);
+  return kExitOk;
 }
 
 int QuickCommand(const std::vector<std::string>& args, Context& context) {
@@ -296,7 +335,10 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
     if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
     session.page.StoreSetting("{输出目录}", folder);
   }
-  return Generate(session, request, false);
+  const std::string made = GenerateFile(session, request, false);
+  if (made.empty()) return kExitFailed;
+  std::cout << made << "\n";
+  return kExitOk;
 }
 
 int UnpackCommand(const std::vector<std::string>& args, Context& context) {
@@ -311,9 +353,11 @@ int UnpackCommand(const std::vector<std::string>& args, Context& context) {
 int BookCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 3, 3);
   static const std::map<std::string, BookOutputKind> kKinds = {
-      {"html", BookOutputKind::Html},   {"zip", BookOutputKind::Zip},
-      {"chm", BookOutputKind::Chm},     {"mht", BookOutputKind::Mht},
-      {"pga", BookOutputKind::Package}, {"preview", BookOutputKind::Preview}};
+      {"html", BookOutputKind::Html},     {"zip", BookOutputKind::Zip},
+      {"chm", BookOutputKind::Chm},       {"mht", BookOutputKind::Mht},
+      {"pga", BookOutputKind::Package},   {"preview", BookOutputKind::Preview},
+      {"jpg", BookOutputKind::JpgSingle}, {"jpg-paged", BookOutputKind::JpgPaged},
+      {"pdf", BookOutputKind::Pdf}};
   const auto kind = kKinds.find(args[2]);
   if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
@@ -474,6 +518,10 @@ int SearchCommand(const std::vector<std::string>& args, Context& context) {
 }
 
 }  // namespace
+
+bool NeedsRenderer(const std::vector<std::string>& args) {
+  return args.size() >= 3 && (args[0] == "output" || args[0] == "book") && IsPictureKind(args[2]);
+}
 
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes) {
   if (args.empty()) throw UsageError("no command given");

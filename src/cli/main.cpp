@@ -1,8 +1,11 @@
 // pagora-cli: the catalog core without windows, for scripts and batch work.
 
+#include <QApplication>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "cli/CliCommands.h"
 #include "cli/CliUi.h"
 #include "platform/LinuxShell.h"
+#include "render/WebEngineRenderer.h"
+#include "render/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
   using namespace pagora;
@@ -36,6 +41,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Pictures and PDFs are drawn by the web renderer, which needs a (windowless)
+  // application object; the other commands start without one.
+  std::unique_ptr<QApplication> application;
+  std::unique_ptr<WebEngineRendererFactory> renderers;
+  if (NeedsRenderer(args)) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    PrepareWebEngine();
+    application = std::make_unique<QApplication>(argc, argv);
+    renderers = std::make_unique<WebEngineRendererFactory>(1280, 1024);
+  }
+
   CliUi ui(answerYes);
   SystemClock clock;
   RandomIdSource ids;
@@ -45,6 +61,7 @@ int main(int argc, char** argv) {
                     appDir.empty() ? ResolveAppDir(ProgramFolder())
                                    : WithTrailingSlash(std::filesystem::absolute(appDir).string()),
                     shell};
+    context.renderers = renderers.get();
     return RunCliCommand(args, context, answerYes);
   } catch (const UsageError& error) {
     std::cerr << "pagora-cli: " << error.what() << "\n\n" << kCliUsage;

@@ -100,14 +100,17 @@ void PagePicturesCommand(EditorSession& session, const std::optional<std::string
 void MailCommand(EditorSession& session) {
   if (!PageCheck(session, 2)) return;
   const std::string result = Generate(session, PageOutputRequest::FromSettings, true);
-  if (result.empty()) return;
-  Ui& ui = session.context.ui;
+  if (!result.empty()) DeliverByMail(session.context, result);
+}
+
+void DeliverByMail(Context& context, const std::string& result) {
+  Ui& ui = context.ui;
   if (ExtensionOf(result) == ".htm") {
     ui.ShowMessage("不支持的操作", "不能email多文件html格式的，请选择zip，chm，pga等格式。",
                    MessageIcon::Information, MessageButtons::Ok);
     return;
   }
-  if (!session.context.shell.ComposeMail(result)) {
+  if (!context.shell.ComposeMail(result)) {
     ui.ShowMessage("邮件", "没有找到邮件程序，请把这个文件作为附件发送：\r\n" + result,
                    MessageIcon::Information, MessageButtons::Ok);
   }

@@ -33,6 +33,8 @@ void PagePicturesCommand(EditorSession& session, const std::optional<std::string
 
 // "输出并Email": the output of the page's settings, handed to the mail client.
 void MailCommand(EditorSession& session);
+// Hands an output to the mail client; a multi-file HTML output is refused.
+void DeliverByMail(Context& context, const std::string& result);
 // "输出并FTP上传": asks for the server, outputs, then shows ftp://SERVER.
 void FtpCommand(EditorSession& session);
 

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "base/ImageCodecs.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "document/CatalogBook.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -200,6 +202,41 @@ TEST_F(Cli, SingleFileOutputsHoldThePageAndItsPictures) {
   EXPECT_EQ(mht.out, work / "out/Q7/Q7.htm.mht\n");
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.htm"));
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.chm"));  // each output replaces the last
+}
+
+TEST_F(Cli, PicturesAndPdfWithoutADisplay) {
+  CopyShippedData(app.path());
+  test::WriteJpeg(work / "a.jpg", 64, 48);
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"import", Page(), work / "a.jpg"}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{Catalog编号}", "Q7"}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{输出目录}", work / "out"}).exit, 0);
+  test::MakeFolder(work / "out");
+
+  const CliRun jpg = Call({"output", Page(), "jpg"});
+  ASSERT_EQ(jpg.exit, 0) << jpg.err;
+  EXPECT_EQ(jpg.out, work / "out/Q7/Q7.jpg\n");
+  const auto size = ReadPictureSize(work / "out/Q7/Q7.jpg");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 1272);  // a 1280-pixel desktop less 8
+  EXPECT_GT(size->height, 300);
+  // Only the picture stays: the page and its pictures were made for it.
+  EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.htm"));
+  EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/images"));
+
+  const CliRun pdf = Call({"output", Page(), "pdf"});
+  ASSERT_EQ(pdf.exit, 0) << pdf.err;
+  EXPECT_EQ(pdf.out, work / "out/Q7/Q7.pdf\n");
+
+  test::WriteLines(work / "册.pgs",
+                   NewBookLines(BookSettings{.name = "样品册", .output = work / "out"}));
+  ASSERT_EQ(Call({"book-add", work / "册.pgs", Page()}).exit, 0);
+  const CliRun book = Call({"book", work / "册.pgs", "pdf"});
+  ASSERT_EQ(book.exit, 0) << book.err;
+  EXPECT_EQ(book.out, work / "out/册/样品册.pdf\n");  // named after the book, not its pages
+  EXPECT_TRUE(std::filesystem::exists(work / "out/册/样品册.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(work / "out/册/images"));
+  EXPECT_FALSE(std::filesystem::exists(work / "out/册/index.htm"));
 }
 
 TEST_F(Cli, FillSwapAndMove) {
