@@ -13,6 +13,8 @@
 #   search:     1,000 saved pages of 100 items vs grep -l over them in UTF-8
 #   window:     a page of 1,000 pictures opened in the main window vs the grid model
 #               alone; scrolling through it
+#   capture:    a generated page about 10,000 pixels tall captured into one JPEG vs
+#               chromium --headless --screenshot; memory of a capture near 60,000 pixels
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" bench
@@ -102,3 +104,22 @@ echo "search 1,000 pages of 100 items: pagora ${ours}s, grep -l ${peer}s, ratio 
 window="$data/window"
 "$bench" make-photos "$window/images" 1000
 QT_QPA_PLATFORM=offscreen "$root/build/bin/pagora_window_bench" "$window" 2>/dev/null
+
+# A generated page of N items from the window's photos; prints its .htm.
+generated_page() {
+  local folder="$data/capture-$1"
+  rm -rf "$folder"; mkdir -p "$folder"
+  "$root/build/bin/pagora-cli" --appdir "$root/build/bin" quick --title 长页面 --out "$folder" \
+    --kind html $(ls "$window"/images/*.jpg | head -n "$1") >/dev/null 2>&1
+  ls "$folder"/*/*.htm | head -n 1
+}
+capture() { QT_QPA_PLATFORM=offscreen "$root/build/bin/pagora_capture_bench" "$@" 2>/dev/null; }
+page=$(generated_page 55)
+report=$(capture "$page" "$data/capture.jpg")
+height=$(echo "$report" | awk '/^height/ {print $2}')
+ours=$(echo "$report" | awk '/^seconds/ {print $2}')
+peer=$(best_of chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --hide-scrollbars \
+  --screenshot="$data/chromium.png" --window-size=1272,"$height" "file://$page")
+echo "capture of a page ${height} pixels tall: pagora ${ours}s, chromium --screenshot ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 1.0)"
+page=$(generated_page 285)
+echo "capture of one picture $(capture "$page" "$data/capture-tall.jpg" | tr '\n' ' ') (target: under 600 MB)"

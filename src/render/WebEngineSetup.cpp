@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <cstdlib>
 #include <string>
 
@@ -24,8 +25,9 @@ void PrepareWebEngine() {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   AppendChromiumFlag("--disable-dev-shm-usage");
   setenv("QT_QUICK_BACKEND", "software", 0);
-  // Its start-up report is for developers, not for the people running the program.
-  setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
+  // Its start-up report is for developers, not for the people running the program
+  // (QT_LOGGING_RULES still turns it back on).
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
