@@ -52,6 +52,7 @@ class RenderTest : public QObject {
   void PagedPicturesAreWhiteBelowTheEnd();
   void TallPagesAskWhetherToSplit();
   void APdfHasOnePagePerPicture();
+  void BookPicturesAreNamedAfterTheirEntries();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -143,6 +144,24 @@ void RenderTest::APdfHasOnePagePerPicture() {
   QVERIFY2(info.find("Pages:           3") != std::string::npos, info.c_str());
   // 1272 + 64 by 960 + 64 units
   QVERIFY2(info.find("Page size:       1336 x 1024 pts") != std::string::npos, info.c_str());
+}
+
+void RenderTest::BookPicturesAreNamedAfterTheirEntries() {
+  test::TestContext t;
+  t.context.renderers = &factory_;
+  test::TempDir book;
+  test::MakeFolder(book / "images");
+  WritePage(book / "images/Q1.htm", 500);
+  WritePage(book / "images/Q2.htm", 500);
+  ExportBookImages({"Q1.htm", "", "Q2.htm"}, {"春季.pgt", "skipped.pgt", "b.x.htm"}, book.path(),
+                   "样品册", true, false, t.context);
+  QVERIFY(std::filesystem::exists(book / "春季.jpg"));
+  QVERIFY(std::filesystem::exists(book / "b.jpg"));
+  QVERIFY(!std::filesystem::exists(book / "skipped.jpg"));
+  QCOMPARE(QString::fromStdString(t.ui.progressCaptions.back()), QStringLiteral("写入图片……100%"));
+
+  ExportBookImages({"Q1.htm"}, {"春季.pgt"}, book.path(), "样品册", false, false, t.context);
+  QVERIFY(std::filesystem::exists(book / "春季.jpgT.jpg1.jpg"));  // paged: entry, title, number
 }
 
 }  // namespace pagora
