@@ -311,6 +311,17 @@ void MainWindow::StartWith(std::vector<std::string> arguments) {
 }
 
 void MainWindow::Run(const std::function<void()>& command) {
+  // A command that waits for the web renderer or searches files lets the window's
+  // events through; another command must not start inside it.
+  if (running_) {
+    QApplication::beep();
+    return;
+  }
+  running_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{running_};
   try {
     command();
   } catch (const std::exception& error) {
@@ -383,7 +394,7 @@ std::optional<std::string> MainWindow::SelectedEntry() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  bool close = true;
+  bool close = false;  // stays so when a command is still running
   Run([&] { close = CloseQuery(session_); });
   if (!close) {
     event->ignore();

@@ -133,6 +133,7 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<WebEngineRendererFactory> renderers_;
   MainWindowOptions options_;
   std::vector<std::string> arguments_;
+  bool running_ = false;  // a command is running (Run)
 
   QSplitter* splitter_ = nullptr;
   QGroupBox* bookPanel_ = nullptr;

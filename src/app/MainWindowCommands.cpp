@@ -86,8 +86,8 @@ void MainWindow::EditPageSettings() {
   templateBox_->setCurrentText(Qs(session_.page.GetSetting("{输出风格}")));
   RefreshAll();  // a page made for the dialog shows behind it
   PageSettingsDialog dialog(form, this);
-  connect(&dialog, &PageSettingsDialog::CompanyInfoRequested, this,
-          [this] { Run([this] { EditCompanyInfo(); }); });
+  // Inside the running command: its errors reach the application's handler.
+  connect(&dialog, &PageSettingsDialog::CompanyInfoRequested, this, [this] { EditCompanyInfo(); });
   dialog.exec();
 }
 

@@ -108,11 +108,16 @@ void MainWindow::RunGridEntry(const GridMenuEntry& entry) {
 void MainWindow::ShowSearchDialog() {
   if (!searchDialog_) {
     searchDialog_ = new SearchDialog(context_, this);
-    connect(searchDialog_, &SearchDialog::PageSearchRequested, this, [this](const QString& word) {
-      Run([this, word] {
-        if (pageSearch_.Find(session_.grid, context_, Ss(word), false)) gridView_->setFocus();
-      });
-    });
+    // Queued: the page search is a command of its own, run once the dialog (and the
+    // command that showed it) has ended.
+    connect(
+        searchDialog_, &SearchDialog::PageSearchRequested, this,
+        [this](const QString& word) {
+          Run([this, word] {
+            if (pageSearch_.Find(session_.grid, context_, Ss(word), false)) gridView_->setFocus();
+          });
+        },
+        Qt::QueuedConnection);
   }
   searchDialog_->Open(session_.book.HasBook() ? session_.book.Path() : std::string());
 }

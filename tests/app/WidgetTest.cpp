@@ -142,6 +142,13 @@ void WidgetTest::ErrorsOfCommandsAreShownAndTheProgramGoesOn() {
   QCOMPARE(closer.text, QStringLiteral("磁盘已满"));
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
+  // A command waiting on the renderer lets events through; no second one starts inside.
+  bool inner = false;
+  window.Run([&] { window.Run([&] { inner = true; }); });
+  QVERIFY(!inner);
+  window.Run([&] { inner = true; });
+  QVERIFY(inner);
+
   // An error no command caught reaches the application's handler.
   auto* app = qobject_cast<PagoraApplication*>(qApp);
   QVERIFY(app);
