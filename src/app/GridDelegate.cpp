@@ -71,7 +71,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(rect);
     PaintPicture(painter, rect.adjusted(1, 1, -1, -1), ProductGrid::ItemOfRow(row));
   } else {
-    const QString text = index.data(Qt::DisplayRole).toString();
+    QString text = index.data(Qt::DisplayRole).toString();
+    // The description keeps its line breaks as "<br>"; on screen they break the line,
+    // as in the description editor and the catalog.
+    if (column == 3 && m == 4) text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
     if (!text.isEmpty()) {
       painter->setFont(option.font);
       painter->setPen(label ? kLabelText : option.palette.text().color());
