@@ -2,9 +2,9 @@
 //
 //   pagora_capture_bench PAGE.htm OUT.jpg [single|paged]
 //
-// prints the document height, the best wall time of three captures (renderer start
-// included, as a user's export has it) and the peak memory of this process and of the
-// browser processes it started. A single picture of a page taller than the JPEG limit
+// prints the picture height, the best wall time of three captures (renderer start
+// included, as a user's export has it) and the peak memory of one capture: this process
+// and the browser processes it started. A single picture of a page taller than the JPEG limit
 // cannot be written; such pages are captured paged. Runs under QT_QPA_PLATFORM=offscreen.
 #include <sys/resource.h>
 
@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "base/ImageCodecs.h"
 #include "output/PictureExport.h"
 #include "platform/FixedAnswerUi.h"
 #include "render/WebEngineRenderer.h"
@@ -72,26 +73,32 @@ int main(int argc, char** argv) {
   FixedAnswerUi ui(Answer::No, nullptr);  // one tall picture, never split
   double best = 1e9;
   long childrenKb = 0;
-  int height = 0;
+  long selfKb = 0;
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    Thtm2jpg2 renderer(factory, ui);
-    if (paged) {
-      renderer.SnapshotPaged(page, out, true, 0);
-    } else {
-      renderer.SnapshotSingle(page, out);
+    {
+      Thtm2jpg2 renderer(factory, ui);
+      if (paged) {
+        renderer.SnapshotPaged(page, out, true, 0);
+      } else {
+        renderer.SnapshotSingle(page, out);
+      }
+      if (run == 0) {
+        // Memory of one capture, read while its browser processes are still there
+        // (those of a finished renderer linger a moment and would count twice later).
+        childrenKb = DescendantsPeakKb();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        selfKb = usage.ru_maxrss;
+      }
     }
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    childrenKb = std::max(childrenKb, DescendantsPeakKb());
-    auto probe = factory.Create();
-    if (probe->Load(page, 1272)) height = probe->Geometry()->scrollHeight;
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  const auto size = ReadPictureSize(paged ? out + "1.jpg" : out);
   std::printf(
       "height %d\nseconds %.3f\nmemory %.0f MB (this process %.0f MB, browser processes %.0f MB)\n",
-      height, best, double(usage.ru_maxrss + childrenKb) / 1024, double(usage.ru_maxrss) / 1024,
+      size ? size->height : 0, best, double(selfKb + childrenKb) / 1024, double(selfKb) / 1024,
       double(childrenKb) / 1024);
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the shipped samples: installs what is missing, builds, makes a
 # quotation page from the sample product pictures with the sample firm's details, and
-# generates the catalog from it as a web page folder and as a ZIP archive.
+# generates the catalog from it as a PDF, a ZIP archive and a web page folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -53,9 +53,14 @@ echo "Page: $page"
 echo "Items (number, picture, then number, name, price, unit, weight, spec, description):"
 cli items "$page"
 echo
-echo "Catalog as a ZIP archive and as a web page folder (open the .htm in a browser):"
-# Every output of a page replaces the page's earlier archives, so the ZIP is kept aside.
+echo "Catalog as a PDF, as a ZIP archive and as a web page folder (open the .htm in a browser):"
+# Every output of a page replaces the page's earlier files, so each is kept aside.
+pdf=$(cli output "$page" pdf 2>/dev/null)
+mv "$pdf" "$demo/"
+echo "$demo/$(basename "$pdf")"
 zip=$(cli output "$page" zip)
 mv "$zip" "$demo/"
 echo "$demo/$(basename "$zip")"
 cli output "$page" html
+echo
+echo "To work on the page in the window: $root/build/bin/pagora '$page'"
