@@ -23,6 +23,7 @@
 #include "generate/GeneratePage.h"
 #include "output/BookOutput.h"
 #include "output/PageOutputBranches.h"
+#include "render/WebEngineSetup.h"
 
 #include <QComboBox>
 
@@ -155,6 +156,7 @@ void MainWindow::OpenMakerPage(const std::string& page, const std::string& query
 void MainWindow::ShowBrowserPane() {
   // A local page: nothing is fetched from the network when the program starts.
   auto* view = new QWebEngineView(browserHolder_);
+  view->setPage(NewQuietPage(view));
   view->setContextMenuPolicy(Qt::NoContextMenu);
   browserHolder_->layout()->addWidget(view);
   view->load(QUrl::fromLocalFile(Qs(context_.appDir + "help/home.htm")));

@@ -1,5 +1,7 @@
 #include "render/WebEngineRenderer.h"
 
+#include "render/WebEngineSetup.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -40,6 +42,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 
 WebEngineRenderer::WebEngineRenderer(int tileRows)
     : view_(std::make_unique<QWebEngineView>()), tileRows_(tileRows) {
+  view_->setPage(NewQuietPage(view_.get()));
   view_->setAttribute(Qt::WA_DontShowOnScreen);
   QWebEngineSettings* settings = view_->page()->settings();
   settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QWebEnginePage>
 #include <cstdlib>
 #include <string>
 
@@ -19,7 +20,20 @@ void AppendChromiumFlag(const char* flag) {
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 
+class QuietPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                const QString&) override {}
+};
+
 }  // namespace
+
+QWebEnginePage* NewQuietPage(QObject* parent) {
+  return new QuietPage(parent);
+}
 
 void PrepareWebEngine() {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
