@@ -146,9 +146,18 @@ bool WebEngineRenderer::GrabAt(int& x, int& y, QImage& frame) {
   return WaitFor(
       [&] {
         QImage image = view_->grab().toImage();
-        if (image.width() < width_ || image.height() <= tileRows_ ||
-            image.pixelColor(0, tileRows_) != colour) {
+        // On a high-density screen the grab has more pixels than the view; pictures
+        // keep the layout's own size.
+        const qreal ratio = image.devicePixelRatio();
+        const int markerRow = qRound(tileRows_ * ratio);
+        if (image.width() < width_ || image.height() <= markerRow ||
+            image.pixelColor(0, markerRow) != colour) {
           return false;
+        }
+        if (ratio != 1.0) {
+          image.setDevicePixelRatio(1.0);
+          image =
+              image.scaled(width_, tileRows_ + 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         frame = image.convertToFormat(QImage::Format_RGB888);
         return true;
