@@ -1,6 +1,9 @@
 #include "app/PagoraApplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
+#include <QTranslator>
 #include <exception>
 
 namespace pagora {
@@ -22,6 +25,12 @@ PagoraApplication::PagoraApplication(int& argc, char** argv) : QApplication(argc
   setApplicationName(QStringLiteral("pagora"));
   setDesktopFileName(QStringLiteral("pagora"));
   setStyle(new HintStyle);
+  // Qt's own texts (file dialogs, edit menus of text boxes) in Chinese as well.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(translator);
+  }
 }
 
 bool PagoraApplication::notify(QObject* receiver, QEvent* event) {

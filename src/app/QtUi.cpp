@@ -1,5 +1,6 @@
 #include "app/QtUi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -45,6 +46,15 @@ Answer QtUi::ShowMessage(std::string_view caption, std::string_view text, Messag
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  // The program speaks Chinese whatever the system's language is.
+  const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+      {QMessageBox::Ok, "确定"},
+      {QMessageBox::Cancel, "取消"},
+      {QMessageBox::Yes, "是"},
+      {QMessageBox::No, "否"}};
+  for (const auto& [button, caption] : captions) {
+    if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));
+  }
   // A box asked while the hourglass shows must still get the arrow.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -65,11 +75,14 @@ Answer QtUi::ShowMessage(std::string_view caption, std::string_view text, Messag
 
 std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_view prompt,
                                           std::string_view initial) {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(parent_, Qs(caption), Qs(prompt), QLineEdit::Normal, Qs(initial), &ok);
-  if (!ok) return std::nullopt;
-  return Ss(text);
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(Qs(caption));
+  dialog.setLabelText(Qs(prompt));
+  dialog.setTextValue(Qs(initial));
+  dialog.setOkButtonText(QStringLiteral("确定"));
+  dialog.setCancelButtonText(QStringLiteral("取消"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return Ss(dialog.textValue());
 }
 
 std::optional<std::string> QtUi::ChooseFolder(std::string_view title) {

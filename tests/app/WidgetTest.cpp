@@ -1,5 +1,6 @@
 // What only the widgets do: menu enabling, the error handler, dialog validation and
 // the page-text view's keys. Runs under QT_QPA_PLATFORM=offscreen.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -43,12 +44,16 @@ QAction* FindAction(QMenu* menu, const QString& text) {
 // Closes the next modal box that opens and keeps its title and text.
 struct ModalCloser {
   QString title, text;
+  QStringList buttons;
   void Arm() {
     QTimer::singleShot(0, [this] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal) return Arm();
       title = modal->windowTitle();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      }
       modal->close();
     });
   }
@@ -139,6 +144,20 @@ void WidgetTest::ErrorsOfCommandsAreShownAndTheProgramGoesOn() {
     throw std::runtime_error("磁盘已满");
   });
   QCOMPARE(closer.title, QStringLiteral("Pagora 2008"));
+  // The boxes of the program speak Chinese, also on an English system.
+  {
+    QtUi ui(&window);
+    ModalCloser question;
+    question.Arm();
+    const Answer answer =
+        ui.ShowMessage("确认", "继续吗？", MessageIcon::Question, MessageButtons::YesNoCancel);
+    QCOMPARE(answer, Answer::Cancel);  // closed without a choice
+    QStringList sorted = question.buttons;
+    sorted.sort();
+    QStringList expected{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")};
+    expected.sort();
+    QCOMPARE(sorted, expected);
+  }
   QCOMPARE(closer.text, QStringLiteral("磁盘已满"));
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
