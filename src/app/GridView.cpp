@@ -166,23 +166,37 @@ void GridView::ShowEditor() {
   if ((column != 3 && column != 5) || role == 0 || row > grid_.RowCount() - 1) {
     return HideEditors();
   }
-  filling_ = true;
   if (role <= 3) {
+    const QString text = Qs(grid_.CellText(column, row));
+    // Already editing this cell (a command ran meanwhile): caret and undo stay.
+    if (valueEditor_->isVisible() && editorColumn_ == column && editorRow_ == row &&
+        valueEditor_->text() == text) {
+      PlaceEditor();
+      return;
+    }
+    filling_ = true;
     descriptionEditor_->hide();
     editorColumn_ = column;
     editorRow_ = row;
     valueEditor_->SetColumn(column);
-    valueEditor_->setText(Qs(grid_.CellText(column, row)));
+    valueEditor_->setText(text);
     filling_ = false;
     PlaceEditor();
     valueEditor_->show();
     valueEditor_->setFocus();
   } else {
-    valueEditor_->hide();
-    editorColumn_ = 3;  // the description is one merged cell from column 3
-    editorRow_ = role == 4 ? row : row - 1;
-    QString text = Qs(DescriptionForEditor(grid_.CellText(editorColumn_, editorRow_)));
+    const int first = role == 4 ? row : row - 1;  // one merged cell from column 3
+    QString text = Qs(DescriptionForEditor(grid_.CellText(3, first)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (descriptionEditor_->isVisible() && editorRow_ == first &&
+        descriptionEditor_->toPlainText() == text) {
+      PlaceEditor();
+      return;
+    }
+    filling_ = true;
+    valueEditor_->hide();
+    editorColumn_ = 3;
+    editorRow_ = first;
     descriptionEditor_->setPlainText(text);
     filling_ = false;
     PlaceEditor();

@@ -227,6 +227,9 @@ void WidgetTest::TypingIntoTheGridWritesThePageAsYouType() {
   QTest::keyClicks(&w.grid.Values(), "2");
   QCOMPARE(QString::fromStdString(w.PageLine(3, 1)), QStringLiteral("{$PID}=编号：!:12"));
   QCOMPARE(w.ShownLine(3, 1), QStringLiteral("{$PID}=编号：!:12"));  // the page text follows
+  w.grid.Values().setCursorPosition(1);
+  w.window.Run([] {});  // any command refreshes the window: the caret stays where it was
+  QCOMPARE(w.grid.Values().cursorPosition(), 1);
 
   w.Focus(3, 10);  // item 2's description: two lines typed, "<br>" stored
   QVERIFY(w.grid.Description().isVisible());
