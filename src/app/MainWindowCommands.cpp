@@ -1,7 +1,7 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -16,16 +16,11 @@
 #include "base/Paths.h"
 #include "editor/AppFlows.h"
 #include "editor/GridCommands.h"
-#include "editor/GridItemNumbers.h"
 #include "editor/OutputCommands.h"
 #include "editor/PageSettingsForm.h"
 #include "editor/StartDialog.h"
-#include "generate/GeneratePage.h"
 #include "output/BookOutput.h"
-#include "output/PageOutputBranches.h"
 #include "render/WebEngineSetup.h"
-
-#include <QComboBox>
 
 namespace pagora {
 
