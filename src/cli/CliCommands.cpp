@@ -20,6 +20,7 @@
 #include "generate/GeneratePage.h"
 #include "output/BookOutput.h"
 #include "output/PageOutputBranches.h"
+#include "platform/ForwardingUi.h"
 
 namespace pagora {
 
@@ -386,37 +387,21 @@ int BookAddCommand(const std::vector<std::string>& args, Context& context) {
 
 // Answers the one question a command line gave in advance; everything else goes on
 // to the command line's own Ui.
-class AnsweringUi final : public Ui {
+class AnsweringUi final : public ForwardingUi {
  public:
-  AnsweringUi(Ui& ui, std::optional<std::string> answer) : ui_(ui), answer_(std::move(answer)) {}
+  AnsweringUi(Ui& ui, std::optional<std::string> answer)
+      : ForwardingUi(ui), answer_(std::move(answer)) {}
   Answer ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
                      MessageButtons buttons) override {
     if (buttons == MessageButtons::OkCancel) return Answer::Ok;  // the command was asked for
-    return ui_.ShowMessage(caption, text, icon, buttons);
+    return ForwardingUi::ShowMessage(caption, text, icon, buttons);
   }
   std::optional<std::string> InputBox(std::string_view, std::string_view,
                                       std::string_view) override {
     return std::exchange(answer_, std::nullopt);
   }
-  std::optional<std::string> ChooseFolder(std::string_view title) override {
-    return ui_.ChooseFolder(title);
-  }
-  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& r) override {
-    return ui_.ChooseOpenFiles(r);
-  }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& r) override {
-    return ui_.ChooseSaveFile(r);
-  }
-  void ShowProgress(std::string_view caption, int position, int maximum) override {
-    ui_.ShowProgress(caption, position, maximum);
-  }
-  void HideProgress() override { ui_.HideProgress(); }
-
- protected:
-  void SetBusyCursor(bool) override {}
 
  private:
-  Ui& ui_;
   std::optional<std::string> answer_;
 };
 

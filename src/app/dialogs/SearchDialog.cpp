@@ -17,42 +17,22 @@
 #include "app/QtText.h"
 #include "editor/Search.h"
 #include "editor/StartDialog.h"
+#include "platform/ForwardingUi.h"
 
 namespace pagora {
 namespace {
 
 // The window's Ui, except that the search's progress goes to the dialog's own bar.
-class DialogProgressUi final : public Ui {
+class DialogProgressUi final : public ForwardingUi {
  public:
-  DialogProgressUi(Ui& inner, QProgressBar& bar) : inner_(inner), bar_(bar) {}
-  Answer ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
-                     MessageButtons buttons) override {
-    return inner_.ShowMessage(caption, text, icon, buttons);
-  }
-  std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                      std::string_view initial) override {
-    return inner_.InputBox(caption, prompt, initial);
-  }
-  std::optional<std::string> ChooseFolder(std::string_view title) override {
-    return inner_.ChooseFolder(title);
-  }
-  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override {
-    return inner_.ChooseOpenFiles(request);
-  }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override {
-    return inner_.ChooseSaveFile(request);
-  }
+  DialogProgressUi(Ui& inner, QProgressBar& bar) : ForwardingUi(inner), bar_(bar) {}
   void ShowProgress(std::string_view, int position, int maximum) override {
     bar_.setMaximum(maximum);
     bar_.setValue(position);
   }
   void HideProgress() override { bar_.reset(); }
 
- protected:
-  void SetBusyCursor(bool busy) override { busy ? inner_.BeginBusy() : inner_.EndBusy(); }
-
  private:
-  Ui& inner_;
   QProgressBar& bar_;
 };
 
