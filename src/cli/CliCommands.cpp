@@ -11,15 +11,12 @@
 #include "base/UserError.h"
 #include "document/PageRepair.h"
 #include "editor/BulkCommands.h"
-#include "editor/GridItemNumbers.h"
 #include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
 #include "editor/ProductGrid.h"
 #include "editor/Search.h"
-#include "generate/GeneratePage.h"
 #include "output/BookOutput.h"
-#include "output/PageOutputBranches.h"
 #include "platform/ForwardingUi.h"
 
 namespace pagora {
@@ -242,16 +239,6 @@ PageOutputRequest ParseOutputKind(const std::string& kind) {
   return found->second;
 }
 
-// Generates the open page; returns what was made, or empty.
-std::string GenerateFile(PageSession& session, PageOutputRequest request, bool openFolder) {
-  GridItemNumbers numbers(session.grid);
-  PageGenerationRequest generation;
-  generation.request = request;
-  generation.openFolder = openFolder;
-  PageOutputBranches branches;
-  return GeneratePage(session.page, numbers, session.context, generation, &branches);
-}
-
 // The picture kinds of "output" and "book", which need the web renderer.
 bool IsPictureKind(const std::string& kind) {
   return kind == "jpg" || kind == "jpg-paged" || kind == "pdf";
@@ -291,7 +278,7 @@ int OutputCommand(const std::vector<std::string>& args, Context& context) {
     const PageOutputRequest request = ParseOutputKind(kind);
     PageSession session(context);
     session.Open(args[1]);
-    made = GenerateFile(session, request, openFolder);
+    made = GenerateGridPage(session.page, session.grid, context, request, openFolder);
     if (made.empty()) return kExitFailed;
   }
   std::cout << made << "\n";
@@ -336,7 +323,7 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
     if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
     session.page.StoreSetting("{输出目录}", folder);
   }
-  const std::string made = GenerateFile(session, request, false);
+  const std::string made = GenerateGridPage(session.page, session.grid, context, request, false);
   if (made.empty()) return kExitFailed;
   std::cout << made << "\n";
   return kExitOk;

@@ -13,19 +13,24 @@ namespace pagora {
 namespace {
 
 std::string Generate(EditorSession& session, PageOutputRequest request, bool openFolder) {
-  GridItemNumbers numbers(session.grid);
+  return GenerateGridPage(session.page, session.grid, session.context, request, openFolder);
+}
+
+bool HasExtension(const std::string& path, const char* upperExtension) {
+  return ToUpperAscii(ExtensionOf(path)) == upperExtension;
+}
+
+}  // namespace
+
+std::string GenerateGridPage(const CatalogPage& page, ProductGrid& grid, Context& context,
+                             PageOutputRequest request, bool openFolder) {
+  GridItemNumbers numbers(grid);
   PageGenerationRequest generation;
   generation.request = request;
   generation.openFolder = openFolder;
   PageOutputBranches branches;
-  return GeneratePage(session.page, numbers, session.context, generation, &branches);
+  return GeneratePage(page, numbers, context, generation, &branches);
 }
-
-bool EndsWithIgnoringCase(const std::string& text, const char* suffix) {
-  return ToUpperAscii(ExtensionOf(text)) == suffix;
-}
-
-}  // namespace
 
 bool PageCheck(EditorSession& session, size_t lines) {
   return session.page.Text().size() >= lines || AskToCreatePage(session);
@@ -53,14 +58,14 @@ std::string ExportPageImages(EditorSession& session,
   ui.ShowProgress("正在创建htm文件……", 10, 100);
   std::string source;
   bool selectedHtml = false;
-  if (!selectedEntry || (EndsWithIgnoringCase(*selectedEntry, ".PGT") &&
-                         *selectedEntry == session.page.DisplayName())) {
+  if (!selectedEntry ||
+      (HasExtension(*selectedEntry, ".PGT") && *selectedEntry == session.page.DisplayName())) {
     if (session.page.Text().size() < 2) {
       PageCheck(session, 2);
       return {};
     }
     source = Generate(session, PageOutputRequest::Html, false);
-  } else if (EndsWithIgnoringCase(*selectedEntry, ".PGT")) {
+  } else if (HasExtension(*selectedEntry, ".PGT")) {
     ui.ShowMessage(
         "错误",
         "您选择了文件：" + *selectedEntry +
@@ -68,7 +73,7 @@ std::string ExportPageImages(EditorSession& session,
             "选中即可转换。",
         MessageIcon::Information, MessageButtons::Ok);
     return {};
-  } else if (EndsWithIgnoringCase(*selectedEntry, ".HTM")) {
+  } else if (HasExtension(*selectedEntry, ".HTM")) {
     for (size_t k = 0; k < session.book.EntryCount() && k < session.pageList.size(); ++k) {
       if (session.pageList[k] == *selectedEntry) source = session.book.EntryPath(k);
     }

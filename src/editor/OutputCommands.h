@@ -11,6 +11,11 @@ namespace pagora {
 // The output commands of the main window and of pagora-cli: the page check, page
 // outputs with their folder opening, pictures and PDF, preview, e-mail and FTP.
 
+// Generates the page shown in `grid` (its numbers are read from the grid): the one
+// call behind every page output of the window and of pagora-cli.
+std::string GenerateGridPage(const CatalogPage& page, ProductGrid& grid, Context& context,
+                             PageOutputRequest request, bool openFolder);
+
 // True when the page text has at least `lines` lines; otherwise asks for a page
 // ("请先新建Catalog页面……"): Yes makes one and the command goes on, No ends it.
 bool PageCheck(EditorSession& session, size_t lines);
