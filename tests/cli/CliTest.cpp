@@ -21,6 +21,15 @@ struct CliRun {
   std::string out, err;
 };
 
+// The shipped data folder next to pagora-cli, copied into the test's own AppDir.
+void CopyShippedData(const std::string& appDir) {
+  const std::filesystem::path bin = std::filesystem::path(PAGORA_CLI).parent_path();
+  for (const char* entry : {"html", "css", "视觉效果.txt", "rarsfx.s"}) {
+    std::filesystem::copy(bin / entry, std::filesystem::path(appDir) / entry,
+                          std::filesystem::copy_options::recursive);
+  }
+}
+
 // Runs pagora-cli with its own AppDir, no terminal and no shell in between.
 class Cli : public ::testing::Test {
  protected:
@@ -47,6 +56,16 @@ class Cli : public ::testing::Test {
             test::ReadBytes(errPath)};
   }
   std::string Page() const { return work / "p.pgt"; }
+  // With the shipped templates: page "Q7" of picture a.jpg, output into work/out.
+  void MakeOutputPage() {
+    CopyShippedData(app.path());
+    test::WriteJpeg(work / "a.jpg", 64, 48);
+    ASSERT_EQ(Call({"new", Page()}).exit, 0);
+    ASSERT_EQ(Call({"import", Page(), work / "a.jpg"}).exit, 0);
+    ASSERT_EQ(Call({"set", Page(), "{Catalog编号}", "Q7"}).exit, 0);
+    ASSERT_EQ(Call({"set", Page(), "{输出目录}", work / "out"}).exit, 0);
+    test::MakeFolder(work / "out");
+  }
   std::string ReadSetting(const std::string& key) {
     const CliRun run = Call({"get", Page(), key});
     return run.out.substr(0, run.out.size() - 1);
@@ -135,15 +154,6 @@ TEST_F(Cli, FailuresAndUsage) {
             "[错误] 页面文件不存在：" + (work / "none.pgt") + "\n");
 }
 
-// The shipped data folder next to pagora-cli, copied into the test's own AppDir.
-void CopyShippedData(const std::string& appDir) {
-  const std::filesystem::path bin = std::filesystem::path(PAGORA_CLI).parent_path();
-  for (const char* entry : {"html", "css", "视觉效果.txt", "rarsfx.s"}) {
-    std::filesystem::copy(bin / entry, std::filesystem::path(appDir) / entry,
-                          std::filesystem::copy_options::recursive);
-  }
-}
-
 TEST_F(Cli, QuickTurnsPicturesIntoACatalogWithEveryShippedLayout) {
   CopyShippedData(app.path());
   test::MakeFolder(work / "photos");
@@ -179,13 +189,7 @@ TEST_F(Cli, QuickTurnsPicturesIntoACatalogWithEveryShippedLayout) {
 }
 
 TEST_F(Cli, SingleFileOutputsHoldThePageAndItsPictures) {
-  CopyShippedData(app.path());
-  test::WriteJpeg(work / "a.jpg", 64, 48);
-  ASSERT_EQ(Call({"new", Page()}).exit, 0);
-  ASSERT_EQ(Call({"import", Page(), work / "a.jpg"}).exit, 0);
-  ASSERT_EQ(Call({"set", Page(), "{Catalog编号}", "Q7"}).exit, 0);
-  ASSERT_EQ(Call({"set", Page(), "{输出目录}", work / "out"}).exit, 0);
-  test::MakeFolder(work / "out");
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
 
   const CliRun chm = Call({"output", Page(), "chm"});
   ASSERT_EQ(chm.exit, 0) << chm.err;
@@ -205,13 +209,7 @@ TEST_F(Cli, SingleFileOutputsHoldThePageAndItsPictures) {
 }
 
 TEST_F(Cli, PicturesAndPdfWithoutADisplay) {
-  CopyShippedData(app.path());
-  test::WriteJpeg(work / "a.jpg", 64, 48);
-  ASSERT_EQ(Call({"new", Page()}).exit, 0);
-  ASSERT_EQ(Call({"import", Page(), work / "a.jpg"}).exit, 0);
-  ASSERT_EQ(Call({"set", Page(), "{Catalog编号}", "Q7"}).exit, 0);
-  ASSERT_EQ(Call({"set", Page(), "{输出目录}", work / "out"}).exit, 0);
-  test::MakeFolder(work / "out");
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
 
   const CliRun jpg = Call({"output", Page(), "jpg"});
   ASSERT_EQ(jpg.exit, 0) << jpg.err;
