@@ -339,24 +339,22 @@ void MainWindow::ShowError(const QString& message) {
 }
 
 void MainWindow::CellEdited(int column, int row) {
-  // Typing must stay quick on long pages: the one changed line is shown, and a full
-  // refresh only happens when the write changed more than that (a repaired page).
+  // Typing must stay quick on long pages: only the changed line is shown again.
   const Lines& lines = session_.page.Text();
   const auto line = session_.grid.PageLineOfCell(column, row);
-  const std::string text = PageTextOf(lines);
-  if (line && *line < lines.size() && pageText_->blockCount() == int(lines.size()) + 1) {
+  if (line && *line < lines.size() && shownPageLines_.size() == lines.size()) {
     pageText_->ReplaceLine(int(*line), Qs(lines[*line]));
-    shownPageText_ = text;
+    shownPageLines_[*line] = lines[*line];
   }
   saveButton_->setEnabled(session_.page.IsModified());
-  if (text != shownPageText_) RefreshAll();
+  // The write may have changed more than that line (a repaired page).
+  if (shownPageLines_ != lines) RefreshAll();
 }
 
 void MainWindow::RefreshAll() {
-  const std::string text = PageTextOf(session_.page.Text());
-  if (text != shownPageText_) {
-    shownPageText_ = text;
-    pageText_->ShowPageText(Qs(text));
+  if (session_.page.Text() != shownPageLines_) {
+    shownPageLines_ = session_.page.Text();
+    pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)));
   }
   bookPanel_->setTitle(Qs(session_.panelCaption));
   saveButton_->setEnabled(session_.page.IsModified());

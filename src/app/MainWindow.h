@@ -158,7 +158,7 @@ class MainWindow final : public QMainWindow {
   QMenu* bookOutputs_[2] = {};  // "创建目录册", "输出目录册"
   std::vector<QAction*> singlePageActions_;
   QAction* languageAction_ = nullptr;
-  std::string shownPageText_;
+  Lines shownPageLines_;  // what the page-text view shows
   std::vector<std::string> shownPageList_;
 };
 

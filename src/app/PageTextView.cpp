@@ -14,7 +14,6 @@ PageTextView::PageTextView(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void PageTextView::ShowPageText(const QString& text) {
-  if (text == toPlainText()) return;
   const int scroll = verticalScrollBar()->value();
   setPlainText(text);
   verticalScrollBar()->setValue(scroll);
