@@ -18,14 +18,12 @@ const QColor kPlaceholder(0xF0, 0xF2, 0xF5);
 }  // namespace
 
 void GridDelegate::PaintPicture(QPainter* painter, const QRect& rect, int item) const {
+  // The window decodes the thumbnails itself (the grid's own decoding is off); the
+  // grid still knows which picture files are missing and says so.
   const Thumbnail& own = grid_.ThumbnailOf(item);
   const std::string& path = grid_.Item(item).picture;
   const QImage* image = nullptr;
-  QImage converted;
-  if (own.image) {
-    converted = ThumbnailCache::ToImage(own);
-    image = &converted;
-  } else if (!own.text.empty()) {
+  if (!own.text.empty()) {
     painter->setPen(Qt::darkRed);
     painter->drawText(rect.adjusted(8, 8, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       Qs(own.text));
