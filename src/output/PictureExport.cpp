@@ -44,6 +44,16 @@ void WriteRows(HtmlRenderer& renderer, JpegStreamWriter& picture, int top, int b
   }
 }
 
+// One picture, or pictures one page high in a fresh list.
+void Snapshot(Thtm2jpg2& renderer, const std::string& source, const std::string& jpg,
+              bool oneImage) {
+  if (oneImage) {
+    renderer.SnapshotSingle(source, jpg);
+  } else {
+    renderer.SnapshotPaged(source, jpg, true, 0);
+  }
+}
+
 }  // namespace
 
 std::string BookPdfPath(const std::string& bookDir, const std::string& title) {
@@ -135,11 +145,7 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
   const std::string stem = UpToFirstDot(FileNameOf(source));
   const std::string jpg = folder + stem + ".jpg";
   ui.ShowProgress("写入图片……", 60, 100);
-  if (oneImage) {
-    renderer.SnapshotSingle(source, jpg);
-  } else {
-    renderer.SnapshotPaged(source, jpg, true, 0);
-  }
+  Snapshot(renderer, source, jpg, oneImage);
   std::string result = jpg;
   if (pdf) {
     ui.ShowProgress("写入pdf格式……", 80, 100);
@@ -174,11 +180,7 @@ void ExportBookImages(const std::vector<std::string>& names,
     const std::string source = SingleBackslashes(bookDir + "images/" + names[i]);
     const std::string jpg = bookDir + UpToFirstDot(entryNames[i]) + ".jpg";
     ui.ShowProgress("写入图片……" + std::to_string(bar) + "%", bar, 100);
-    if (oneImage) {
-      renderer.SnapshotSingle(source, jpg);
-    } else {
-      renderer.SnapshotPaged(source, jpg, true, 0);
-    }
+    Snapshot(renderer, source, jpg, oneImage);
     if (pdf) all.insert(all.end(), renderer.ImageFiles.begin(), renderer.ImageFiles.end());
   }
   if (pdf) {
