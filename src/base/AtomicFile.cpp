@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "base/Paths.h"
 #include "base/UserError.h"
@@ -74,6 +75,31 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
     unlink(temp.c_str());
     throw UserError("无法写入文件“" + target + "”：" + error.message());
   }
+}
+
+void MoveFileIntoPlace(const std::string& made, const std::string& target) {
+  if (rename(made.c_str(), target.c_str()) == 0) return;
+  if (errno != EXDEV) ThrowWriteError(target, errno);
+  ReplaceFileWithCopy(made, target);
+  unlink(made.c_str());
+}
+
+bool SameFileContent(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error) {
+    return false;
+  }
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  static thread_local char x[65536], y[65536];
+  while (first && second) {
+    first.read(x, sizeof x);
+    second.read(y, sizeof y);
+    if (first.gcount() != second.gcount() || std::memcmp(x, y, size_t(first.gcount())) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ReadWholeFile(const std::string& path) {

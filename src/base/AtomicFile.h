@@ -19,6 +19,13 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 // renamed over it, so a failure leaves the target as it was. Throws UserError.
 void ReplaceFileWithCopy(const std::string& source, const std::string& target);
 
+// Moves a finished file (made in a temporary folder) over `target` in one step; across
+// file systems it is copied beside the target first. Throws UserError.
+void MoveFileIntoPlace(const std::string& made, const std::string& target);
+
+// True when both files hold the same bytes.
+bool SameFileContent(const std::string& a, const std::string& b);
+
 // Reads a whole file; throws UserError naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

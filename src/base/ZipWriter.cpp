@@ -212,13 +212,15 @@ mode_t CurrentUmask() {
 std::vector<ZipEntry> ZipEntriesOfFolder(const std::string& root, const std::string& exclude) {
   std::vector<ZipEntry> entries;
   std::error_code error;
-  const fs::path base(root);
+  const fs::path base = fs::path(root).lexically_normal().parent_path() /
+                        fs::path(root).lexically_normal().filename();
   const fs::path skip = exclude.empty() ? fs::path() : fs::weakly_canonical(exclude, error);
   for (auto it = fs::recursive_directory_iterator(base, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (!it->is_regular_file()) continue;
     if (!skip.empty() && fs::weakly_canonical(it->path(), error) == skip) continue;
-    entries.push_back({it->path().string(), fs::relative(it->path(), base).generic_string()});
+    // Named by where they lie, not where a link leads.
+    entries.push_back({it->path().string(), it->path().lexically_relative(base).generic_string()});
   }
   std::sort(entries.begin(), entries.end(),
             [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });

@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "editor/GridCommands.h"
 #include "editor/GridItemNumbers.h"
 #include "generate/GeneratePage.h"
@@ -57,14 +58,24 @@ std::string ExportPageImages(EditorSession& session,
   Ui& ui = session.context.ui;
   ui.ShowProgress("正在创建htm文件……", 10, 100);
   std::string source;
-  bool selectedHtml = false;
   if (!selectedEntry ||
       (HasExtension(*selectedEntry, ".PGT") && *selectedEntry == session.page.DisplayName())) {
     if (session.page.Text().size() < 2) {
       PageCheck(session, 2);
       return {};
     }
-    source = Generate(session, PageOutputRequest::Html, false);
+    // The page is generated into a folder of our own and drawn from there; only the
+    // pictures or the PDF reach PAGEDIR, beside the user's files.
+    TempFolder work(session.context.appDir + "tmp", "page");
+    GridItemNumbers numbers(session.grid);
+    PageGenerationRequest generation;
+    generation.request = PageOutputRequest::Html;
+    generation.privateFolder = work.Path();
+    PageOutputBranches branches;
+    source = GeneratePage(session.page, numbers, session.context, generation, &branches);
+    if (source.empty()) return {};
+    return ConvertHtmlToPictures(source, oneImage, pdf,
+                                 ResolvePageDir(session.page, session.context), session.context);
   } else if (HasExtension(*selectedEntry, ".PGT")) {
     ui.ShowMessage(
         "错误",
@@ -77,14 +88,13 @@ std::string ExportPageImages(EditorSession& session,
     for (size_t k = 0; k < session.book.EntryCount() && k < session.pageList.size(); ++k) {
       if (session.pageList[k] == *selectedEntry) source = session.book.EntryPath(k);
     }
-    selectedHtml = true;
   } else {
     ui.ShowMessage("错误", "不能转换除pgt,htm文件外的其他文件到图片或PDF。",
                    MessageIcon::Information, MessageButtons::Ok);
     return {};
   }
   if (source.empty()) return {};
-  return ConvertHtmlToPictures(source, oneImage, pdf, !selectedHtml, session.context);
+  return ConvertHtmlToPictures(source, oneImage, pdf, "", session.context);
 }
 
 void PagePicturesCommand(EditorSession& session, const std::optional<std::string>& selectedEntry,

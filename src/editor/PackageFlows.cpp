@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/KeyValueLines.h"
 #include "base/Paths.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "base/ZipReader.h"
@@ -79,6 +80,10 @@ bool WritePackageBack(EditorSession& session) {
   PageOutputBranches branches;
   PageGenerationRequest request;
   request.request = PageOutputRequest::Package;
+  // Built in a folder of our own: the received page's output folder and number name
+  // places on this computer that are none of the package's business.
+  TempFolder work(session.context.appDir + "tmp", "writeback");
+  request.privateFolder = work.Path();
   const std::string made = GeneratePage(session.page, numbers, session.context, request, &branches);
   bool replaced = false;
   if (!made.empty()) {
@@ -93,8 +98,6 @@ bool WritePackageBack(EditorSession& session) {
                                    MessageIcon::Error, MessageButtons::Ok);
     return false;
   }
-  std::error_code error;
-  fs::remove(made, error);
   return true;
 }
 

@@ -32,20 +32,18 @@ std::string EffectBodySnippet(const std::string& appDir, const std::string& name
 }
 
 EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDir,
-                               const PathStyle& style, CopyList& copies) {
+                               const PathStyle& style, PageFiles files) {
   EffectValues values;
   const std::string effect = page.GetSetting(kEffectKey);
   values.head = EffectHeadSnippet(appDir, effect);
   values.bodySnippet = EffectBodySnippet(appDir, effect);
   if (const std::string picture = page.GetSetting(kBackgroundKey); !picture.empty()) {
     const std::string full = ResolvePicturePath(page, appDir, picture);
-    copies.push_back(full);
-    values.bodyAttribute = " background=\"" + SourceOf(full, style) + "\"";
+    values.bodyAttribute = " background=\"" + SourceOf(full, files.Use(full), style) + "\"";
   }
   if (const std::string music = page.GetSetting(kMusicKey); !music.empty()) {
     const std::string full = ResolvePicturePath(page, appDir, music);
-    copies.push_back(full);
-    values.musicTag = "<bgsound src=\"" + SourceOf(full, style) + "\" loop=\"-1\">";
+    values.musicTag = "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";
   }
   return values;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/CatalogPage.h"
+#include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
 
 namespace pagora {
@@ -29,8 +30,8 @@ struct EffectValues {
 };
 
 // The page's effects as page generation uses them; the background picture and the
-// music, when set, join `copies` (picture first, as generation adds them).
+// music, when set, join the page's files (picture first, as generation adds them).
 EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDir,
-                               const PathStyle& style, CopyList& copies);
+                               const PathStyle& style, PageFiles files);
 
 }  // namespace pagora

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
+#include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "base/ZipWriter.h"
@@ -14,6 +17,7 @@
 #include "generate/CompanyInfo.h"
 #include "generate/Effects.h"
 #include "generate/ItemRendering.h"
+#include "generate/OutputFolder.h"
 #include "generate/Placeholders.h"
 #include "generate/Templates.h"
 #include "platform/Context.h"
@@ -95,22 +99,7 @@ void MakeFolder(const std::string& folder) {
   if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
 }
 
-void RemoveFile(const std::string& path) {
-  std::error_code error;
-  fs::remove(path, error);
-}
-
 }  // namespace
-
-void RemovePagePictures(const std::string& pageDir) {
-  const std::string images = pageDir + "images";
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(images, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file()) fs::remove(it->path(), error);
-  }
-  fs::remove(images, error);  // only succeeds when empty
-}
 
 namespace {
 
@@ -118,29 +107,38 @@ void SaveHtml(const std::string& path, const Lines& html) {
   WriteTextLines(path, html);
 }
 
-// What PAGEDIR holds once the pictures are in images/: its own files, with the page's
-// pictures named images/NAME and read from where they are (a later one of the same
-// name wins, as a replacing copy would).
-std::vector<ZipEntry> PageZipEntries(const GeneratedPage& page, const std::string& zip) {
-  std::vector<ZipEntry> entries = ZipEntriesOfFolder(page.pageDir, zip);
-  std::unordered_map<std::string, size_t> byName;
-  for (size_t i = 0; i < entries.size(); ++i) byName[entries[i].name] = i;
-  for (const std::string& picture : page.copies) {
-    if (!FileExists(picture)) continue;
-    const std::string name = "images/" + FileNameOf(picture);
-    const auto [at, added] = byName.try_emplace(name, entries.size());
-    if (added) {
-      entries.push_back({picture, name});
-    } else {
-      entries[at->second].source = picture;
-    }
+// The copies that exist: a missing picture is left out, the page still refers to it.
+CopyList ExistingCopies(const CopyList& copies) {
+  CopyList existing;
+  for (const CopiedFile& file : copies) {
+    if (FileExists(file.source)) existing.push_back(file);
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
-  return entries;
+  return existing;
 }
 
-std::string DeliverExe(GeneratedPage& page, Context& context) {
+// The pictures of a page in PAGEDIR/images/, the user's own files there kept.
+void CopyPictures(const GeneratedPage& page, Ui& ui) {
+  const CopyList copies = ExistingCopies(page.copies);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    ui.ShowProgress("正在复制：" + copies[i].name, 90, 100);
+    page.folder->Copy(copies[i].source, "images/" + copies[i].name);
+  }
+}
+
+std::string DeliverZip(const GeneratedPage& page, Context& context) {
+  TempFolder work(context.appDir + "tmp", "zip");
+  const std::string htm = work.Path() + page.number + ".htm";
+  SaveHtml(htm, page.html);
+  std::vector<ZipEntry> entries{{htm, page.number + ".htm"}};
+  for (const CopiedFile& file : ExistingCopies(page.copies)) {
+    entries.push_back({file.source, "images/" + file.name});
+  }
+  const std::string zip = work.Path() + page.number + ".zip";
+  WriteZip(zip, entries, [&](int percent) { ZipProgress(context.ui, percent); });
+  return PutInPageDir(page, zip, page.number + ".zip");
+}
+
+std::string DeliverExe(const GeneratedPage& page, Context& context) {
   Shell& shell = context.shell;
   std::string rar = context.appDir + "rar";
   if (!FileExists(rar)) rar = shell.FindProgram("rar");
@@ -150,11 +148,22 @@ std::string DeliverExe(GeneratedPage& page, Context& context) {
         "没有找到RAR压缩程序（rar），无法生成自解压文件（EXE）。请安装rar，或改用其他输出方式。");
     return {};
   }
-  SaveHtml(page.pageDir + "catalog2.htm", page.html);
-  const std::string exe = page.pageDir + page.number + ".exe";
+  // The archiver deletes what it packs (-df): it packs copies in a folder of our own.
+  TempFolder work(context.appDir + "tmp", "exe");
+  const std::string content = work.Path() + "content/";
+  MakeFolder(content);
+  SaveHtml(content + "catalog2.htm", page.html);
+  for (const CopiedFile& file : ExistingCopies(page.copies)) {
+    const std::string target = content + "images/" + file.name;
+    std::error_code error;
+    fs::create_directories(content + "images", error);
+    fs::copy_file(file.source, target, error);
+    if (error) throw UserError("无法复制文件“" + file.source + "”：" + error.message());
+  }
+  const std::string exe = work.Path() + page.number + ".exe";
   const int status = shell.RunProgram(rar,
                                       {"a", "-z" + context.appDir + "rarsfx.s", "-sfx", "-r", "-df",
-                                       "-k", "-s", "-ep1", "-cfg-", exe, page.pageDir + "*"},
+                                       "-k", "-s", "-ep1", "-cfg-", exe, content + "*"},
                                       FolderOf(rar));
   if (status != 0 || !FileExists(exe)) {
     context.ui.ShowMessage(
@@ -162,17 +171,62 @@ std::string DeliverExe(GeneratedPage& page, Context& context) {
         MessageIcon::Error, MessageButtons::Ok);
     return {};
   }
-  return exe;
+  return PutInPageDir(page, exe, page.number + ".exe");
+}
+
+std::string DeliverHtml(const GeneratedPage& page, Context& context) {
+  if (!page.baseFolder.empty()) {
+    // A page of a book: its pictures are gathered by the book output.
+    const std::string path =
+        WithTrailingSlash(page.baseFolder) + "images/" + context.ids.NewGuid() + ".htm";
+    MakeFolder(FolderOf(path));
+    SaveHtml(path, page.html);
+    return path;
+  }
+  if (page.privateFolder) {
+    for (const CopiedFile& file : ExistingCopies(page.copies)) {
+      LinkOrCopyFile(file.source, page.pageDir + "images/" + file.name);
+    }
+    SaveHtml(page.pageDir + page.number + ".htm", page.html);
+    return page.pageDir + page.number + ".htm";
+  }
+  const std::string name = page.folder->Claim(page.number + ".htm");
+  page.folder->Write(name, page.html);
+  page.folder->Commit("page-html");
+  return page.pageDir + name;
 }
 
 }  // namespace
+
+std::string PutInPageDir(const GeneratedPage& page, const std::string& made,
+                         const std::string& name) {
+  if (!page.folder) {
+    if (made != page.pageDir + name) MoveFileIntoPlace(made, page.pageDir + name);
+    return page.pageDir + name;
+  }
+  const std::string claimed = page.folder->Claim(name);
+  page.folder->MoveIn(made, claimed);
+  page.folder->Commit(OutputFolder::kSingleFile);
+  return page.pageDir + claimed;
+}
+
+std::string ResolvePageDir(const CatalogPage& page, Context& context) {
+  std::string out = WithTrailingSlash(OutFolder(page, context.appDir));
+  if (!FolderExists(out)) {
+    const auto chosen = context.ui.ChooseFolder("输出路径无效，请重新选择：");
+    out = WithTrailingSlash(chosen ? *chosen : context.appDir + "输出");
+  }
+  const std::string pageDir = out + page.GetSetting("{Catalog编号}") + "/";
+  MakeFolder(pageDir);
+  return pageDir;
+}
 
 void ZipProgress(Ui& ui, int percent) {
   ui.ShowProgress("文件打包中... " + std::to_string(percent) + "%", 50 + percent / 2, 100);
 }
 
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
-                          const std::string& baseFolder, bool forceChinese) {
+                          const std::string& baseFolder, bool forceChinese, OutputNames& names) {
   Ui& ui = context.ui;
   const std::string& appDir = context.appDir;
   GeneratedPage generated;
@@ -205,7 +259,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   values.Define("{GUID}", GuidDigits(context.ids));
   ui.ShowProgress("载入公司信息***", 15, 100);
   values.AddAll(CompanyPlaceholderLines(appDir, chinese));
-  const EffectValues effects = BuildEffectValues(page, appDir, style, generated.copies);
+  const EffectValues effects = BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});
   values.Define("{head}", effects.head);
   values.Define("{body}", effects.bodyAttribute);
   values.Define("{table1}", TableAttributes(borderMode, 1, colour));
@@ -224,7 +278,6 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   // 5. Output environment.
   ui.ShowProgress("创建输出环境***", 30, 100);
   generated.number = page.GetSetting("{Catalog编号}");
-  generated.outFolder = WithTrailingSlash(OutFolder(page, appDir));
 
   // 6. One table per item, from one skeleton.
   const int count = ItemBlockCount(page);
@@ -232,7 +285,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   AppendLines(html, head);
   if (count > 0) {
     const ItemTable table = BuildItemTable(appDir, templateName, language);
-    ItemRenderer renderer(page, appDir, style, table, generated.copies);
+    ItemRenderer renderer(page, appDir, style, table, PageFiles{names, generated.copies});
     html.reserve(html.size() + size_t(count) + 64);
     int shown = -1;
     for (int i = 1; i <= count; ++i) {
@@ -269,10 +322,10 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
 
   ProgressScope progress(ui);
   const OutputMode mode = ModeOfRequest(request.request, page.GetSetting("{输出方式}"));
-  GeneratedPage generated =
-      ComposePage(page, context, mode, request.baseFolder, checked.forceChinese);
-
   if (mode == OutputMode::Preview) {
+    OutputNames names;
+    GeneratedPage generated =
+        ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names);
     MakeFolder(context.appDir + "tmp");
     const std::string preview = context.appDir + "tmp/tmpfile.htm";
     SaveHtml(preview, generated.html);
@@ -281,56 +334,49 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     return preview;
   }
 
-  // Delivery. A page of a book goes to the book's folder: its own output folder is
-  // neither asked for nor created.
+  // Where the output goes. A page of a book goes to the book's working folder, and a
+  // caller's private folder is used as it is; otherwise PAGEDIR, which may hold the
+  // user's own files (the page itself, its pictures) that the output must keep.
   const bool inBook = !request.baseFolder.empty();
-  if (!inBook && !FolderExists(generated.outFolder)) {
-    const auto chosen = ui.ChooseFolder("输出路径无效，请重新选择：");
-    generated.outFolder = WithTrailingSlash(chosen ? *chosen : context.appDir + "输出");
+  std::string pageDir;
+  std::optional<OutputFolder> folder;
+  if (inBook) {
+    pageDir = WithTrailingSlash(request.baseFolder);
+  } else if (!request.privateFolder.empty()) {
+    pageDir = WithTrailingSlash(request.privateFolder);
+  } else {
+    pageDir = ResolvePageDir(page, context);
+    folder.emplace(pageDir, ui);
   }
-  generated.pageDir =
-      inBook ? WithTrailingSlash(request.baseFolder) : generated.outFolder + generated.number + "/";
-  generated.imagesDir = generated.pageDir + "images/";
-  MakeFolder(generated.pageDir);
-  MakeFolder(generated.imagesDir);
-  // The single-file outputs take the pictures from where they are: copies that would be
-  // deleted again right after packing are not made (a CHM is compiled from the sources,
-  // a ZIP names them as images/NAME, an MHT embeds them).
-  const bool packedFromSources = !inBook && (mode == OutputMode::Zip || mode == OutputMode::Mht);
-  if (mode != OutputMode::Chm && !packedFromSources) {
-    CopyList existing;
-    for (const std::string& file : generated.copies) {
-      if (FileExists(file)) existing.push_back(file);
-    }
-    if (!existing.empty()) context.shell.CopyFiles(existing, generated.imagesDir, ui);
-  }
+  // The folder outputs put the pictures beside the user's files: a name the user's own
+  // file has is not given to a different picture.
+  const bool folderOutput =
+      folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
+  OutputNames ownNames(folderOutput ? OutputNames::Refusal([&](const std::string& name,
+                                                                const std::string& source) {
+    return folder->Refuses("images/" + name, source);
+  })
+                                    : OutputNames::Refusal());
+  if (mode == OutputMode::Chm) ownNames.Reserve("tmpfile.htm");
+  OutputNames& names = request.bookNames ? *request.bookNames : ownNames;
+  GeneratedPage generated =
+      ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names);
+  generated.pageDir = pageDir;
+  generated.bookPageName = request.bookPageName;
+  generated.privateFolder = !request.privateFolder.empty();
+  generated.folder = folder ? &*folder : nullptr;
+  generated.names = &names;
+  if (folder && mode == OutputMode::Html) CopyPictures(generated, ui);
   progress.Step("后期处理***", 90);
-  if (!inBook) {
-    for (const char* extension : {".chm", ".zip", ".rar", ".exe"}) {
-      RemoveFile(generated.pageDir + generated.number + extension);
-    }
-  }
 
   std::string result;
-  const std::string htm = generated.pageDir + generated.number + ".htm";
   switch (mode) {
     case OutputMode::Html:
-      if (request.baseFolder.empty()) {
-        result = htm;
-      } else {
-        result = generated.imagesDir + context.ids.NewGuid() + ".htm";
-      }
-      SaveHtml(result, generated.html);
+      result = DeliverHtml(generated, context);
       break;
-    case OutputMode::Zip: {
-      SaveHtml(htm, generated.html);
-      const std::string zip = generated.pageDir + generated.number + ".zip";
-      WriteZip(zip, PageZipEntries(generated, zip), [&](int percent) { ZipProgress(ui, percent); });
-      RemovePagePictures(generated.pageDir);
-      RemoveFile(htm);
-      result = zip;
+    case OutputMode::Zip:
+      result = DeliverZip(generated, context);
       break;
-    }
     case OutputMode::Exe:
       result = DeliverExe(generated, context);
       break;

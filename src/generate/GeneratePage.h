@@ -3,12 +3,14 @@
 #include <string>
 
 #include "document/CatalogPage.h"
+#include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
 #include "generate/SettingsCheck.h"
 
 namespace pagora {
 
 struct Context;
+class OutputFolder;
 class Ui;
 
 // A page made into HTML and about to be delivered: what the branches of the output
@@ -16,13 +18,20 @@ class Ui;
 struct GeneratedPage {
   OutputMode mode = OutputMode::Zip;
   Lines html;              // every line is written with CR LF, in the code page
-  CopyList copies;         // pictures and sounds the page uses
+  CopyList copies;         // pictures and sounds the page uses, with their output names
   std::string number;      // {Catalog编号}: names the output files
-  std::string outFolder;   // OUT, with a trailing "/"
-  std::string pageDir;     // OUT + NUMBER + "/", or the book's folder for a page of a book
-  std::string imagesDir;   // where the copies went, with a trailing "/"
+  std::string pageDir;     // PAGEDIR, the book's folder, or the caller's private folder
   std::string baseFolder;  // given by a book's output, or empty
+  std::string bookPageName;  // the name of the page's file in a book package
+  bool privateFolder = false;  // pageDir is a temporary folder of the caller's
+  OutputFolder* folder = nullptr;  // PAGEDIR as the user sees it, for its rule
+  OutputNames* names = nullptr;    // the names of this output (shared by a book's pages)
 };
+
+// Puts a file made in a temporary folder into PAGEDIR as `name` (or the next free name
+// when the user keeps a file called so); returns its path.
+std::string PutInPageDir(const GeneratedPage& page, const std::string& made,
+                         const std::string& name);
 
 // The deliveries written by the output layer. GeneratePage hands a page to it for the
 // modes Mht, Chm, Package and PackageSource.
@@ -37,12 +46,20 @@ class OutputBranches {
 struct PageGenerationRequest {
   PageOutputRequest request = PageOutputRequest::FromSettings;
   bool openFolder = false;  // show the page folder in the file browser afterwards
-  std::string baseFolder;   // a book's folder: pictures go to its images/ folder
+  // A book's working folder: the page goes to its images/ folder (its root for a book
+  // package, as `bookPageName`), named by the book's `bookNames`; the book output
+  // gathers the pictures itself.
+  std::string baseFolder;
+  OutputNames* bookNames = nullptr;
+  std::string bookPageName;
+  // A temporary folder of the caller's that receives the output instead of PAGEDIR
+  // (pictures are linked beside an HTML page there); OUT is not consulted.
+  std::string privateFolder;
 };
 
-// Deletes the files below PAGEDIR/images, then the folder when it is empty: what the
-// single-file outputs do once the pictures are inside them.
-void RemovePagePictures(const std::string& pageDir);
+// PAGEDIR of the page, created: OUT from the settings, or a folder the user chooses when
+// it does not exist, and NUMBER.
+std::string ResolvePageDir(const CatalogPage& page, Context& context);
 
 // The progress of writing a ZIP archive, shown in the progress panel.
 void ZipProgress(Ui& ui, int percent);
@@ -57,6 +74,6 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
 // The page as the output layer sees it after the settings check: head, item tables and
 // foot, with the copies, but before any delivery (no folder is made, nothing written).
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
-                          const std::string& baseFolder, bool forceChinese);
+                          const std::string& baseFolder, bool forceChinese, OutputNames& names);
 
 }  // namespace pagora

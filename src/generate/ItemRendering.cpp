@@ -28,13 +28,13 @@ std::string ResolvePicturePath(const CatalogPage& page, const std::string& appDi
 }
 
 ItemRenderer::ItemRenderer(const CatalogPage& page, std::string appDir, PathStyle style,
-                           const ItemTable& table, CopyList& copies)
+                           const ItemTable& table, PageFiles files)
     : page_(page),
       appDir_(std::move(appDir)),
       style_(style),
       picture_(ParseAreaSpec(table.pictureArea)),
       descriptionText_(ParseAreaSpec(table.descriptionArea).text),
-      copies_(copies) {}
+      files_(files) {}
 
 std::string ItemRenderer::RenderItemPlaceholder(int n, std::string_view name) {
   if (name == "{序号}") return std::to_string(n);
@@ -92,9 +92,9 @@ std::string ItemRenderer::PictureHtml(size_t header) {
   const std::string_view path = line.size() > 7 ? std::string_view(line).substr(7) : "";
   if (path.empty()) return {};
   const std::string full = ResolvePicturePath(page_, appDir_, path);
-  copies_.push_back(full);
+  const std::string name = files_.Use(full);
 
-  std::string html = "<img src=\"" + SourceOf(full, style_) + "\" border=0";
+  std::string html = "<img src=\"" + SourceOf(full, name, style_) + "\" border=0";
   if (picture_[1] > 0) html += " width=" + std::to_string(picture_[1]);
   if (picture_[2] > 0) html += " height=" + std::to_string(picture_[2]);
   html += LimitedWidth(full);

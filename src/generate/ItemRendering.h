@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/CatalogPage.h"
+#include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
 #include "generate/Templates.h"
 
@@ -18,7 +19,7 @@ std::string ResolvePicturePath(const CatalogPage& page, const std::string& appDi
 class ItemRenderer {
  public:
   ItemRenderer(const CatalogPage& page, std::string appDir, PathStyle style, const ItemTable& table,
-               CopyList& copies);
+               PageFiles files);
 
   // "{序号}", "{PP图片}", "{PP描述}", a field's value ("{编号}") or label ("{$编号}"),
   // or a raw field key; empty for anything the block does not hold.
@@ -34,7 +35,7 @@ class ItemRenderer {
   PathStyle style_;
   AreaSpec picture_;
   std::string descriptionText_;
-  CopyList& copies_;
+  PageFiles files_;
 };
 
 }  // namespace pagora

@@ -35,10 +35,9 @@ OutputMode ModeOfRequest(PageOutputRequest request, std::string_view outputSetti
   return OutputMode::Zip;
 }
 
-std::string SourceOf(const std::string& full, const PathStyle& style) {
+std::string SourceOf(const std::string& full, const std::string& name, const PathStyle& style) {
   if (style.preview) return full;
   if (!IsAbsoluteStoredPath(full)) return full;  // a network path is used as it is
-  const std::string name = FileNameOf(full);
   return style.bareNames ? name : "images/" + name;
 }
 

@@ -34,16 +34,13 @@ inline constexpr std::string_view kOutputPackage = "PGA(Catalog包文件)";
 // source.
 OutputMode ModeOfRequest(PageOutputRequest request, std::string_view outputSetting);
 
-// The picture and sound files that travel with a page, in the order the page uses them.
-using CopyList = std::vector<std::string>;
-
-// How a generated page refers to a file it uses: the preview by the absolute path,
-// a CHM and a page inside a book by the bare file name, everything else by
-// "images/" + the file name.
+// How a generated page refers to a file it uses (`name` is its name in the output):
+// the preview by the absolute path, a CHM and a page inside a book by the bare name,
+// everything else by "images/" + the name.
 struct PathStyle {
   bool preview = false;
   bool bareNames = false;
 };
-std::string SourceOf(const std::string& full, const PathStyle& style);
+std::string SourceOf(const std::string& full, const std::string& name, const PathStyle& style);
 
 }  // namespace pagora

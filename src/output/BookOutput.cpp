@@ -6,11 +6,13 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "base/ZipWriter.h"
 #include "document/CatalogPage.h"
 #include "generate/GeneratePage.h"
+#include "generate/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
@@ -29,47 +31,22 @@ bool IsPage(const std::string& path) {
   return ToUpperAscii(ExtensionOf(path)) == ".PGT";
 }
 
-// Deletes every file below `folder`; folders stay.
-void DeleteFilesBelow(const std::string& folder) {
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file()) fs::remove(it->path(), error);
-  }
-}
+// The navigation files every kind of book output carries in images/.
+constexpr const char* kSharedFiles[] = {"control_new.htm", "middle_1.gif", "middle_bg.gif"};
 
-void CleanUp(const std::string& bookDir) {
-  RemovePagePictures(bookDir);
-  std::error_code error;
-  fs::remove(bookDir + "index.htm", error);
-}
-
-// Copies the file into `folder` under its own name unless one is there already.
-void CopyKeeping(const std::string& file, const std::string& folder) {
-  std::error_code error;
-  fs::copy_file(file, folder + FileNameOf(file), fs::copy_options::skip_existing, error);
-}
-
-// A web page's companion folder NAME.files beside it, copied flat into images/.
-void CopyCompanionFolder(const std::string& file, const std::string& images, Ui& ui) {
+// A web page's companion folder NAME.files beside it: its files (one level) as copies
+// to make under `prefix` + the folder's name.
+void AddCompanionFolder(const std::string& file, const std::string& prefix, CopyList& extras) {
   const std::string companion = FolderOf(file) + UpToFirstDot(FileNameOf(file)) + ".files";
   if (!FolderExists(companion)) return;
-  const std::string target = images + FileNameOf(companion);
   std::error_code error;
-  fs::create_directory(target, error);
-  if (!FolderExists(target)) {
-    ui.ShowMessage("Pagora 2008", "不能创建目录" + target + "\r\n或无该目录权限",
-                   MessageIcon::Error, MessageButtons::Ok);
-    return;
-  }
+  std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(companion, error)) {
-    if (!entry.is_regular_file()) continue;
-    fs::path to = fs::path(target) / entry.path().filename();
-    for (int n = 2; fs::exists(to); ++n) {  // an existing name gets a new one
-      to = fs::path(target) / (entry.path().stem().string() + " (" + std::to_string(n) + ")" +
-                               entry.path().extension().string());
-    }
-    fs::copy_file(entry.path(), to, error);
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    extras.push_back({companion + "/" + name, prefix + FileNameOf(companion) + "/" + name});
   }
 }
 
@@ -90,19 +67,50 @@ Lines NavigationPage(const std::string& charset, const std::string& title, const
 }
 
 Lines Frameset(const std::string& charset, const std::string& title, const std::string& defaultName,
-               bool flat) {
-  const std::string prefix = flat ? "" : "images/";
+               const std::string& prefix, const std::string& left, const std::string& control) {
   return {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Frameset//EN\">",
           "<HTML><HEAD><TITLE>" + title + "</TITLE>",
           "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
           "<META content=\"MSHTML 6.00.2900.3059\" name=GENERATOR></HEAD>",
           "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
-          "<FRAME id=_leftup name=leftup src=\"" + prefix + "left.htm\" scrolling=yes>",
-          "<FRAME name=control marginWidth=0 src=\"" + prefix +
-              "control_new.htm\" noResize scrolling=no>",
+          "<FRAME id=_leftup name=leftup src=\"" + prefix + left + "\" scrolling=yes>",
+          "<FRAME name=control marginWidth=0 src=\"" + prefix + control +
+              "\" noResize scrolling=no>",
           "<FRAME name=right src=\"" + prefix + defaultName + "\" scrolling=yes>",
           "</FRAMESET>",
           "</HTML>"};
+}
+
+// Files in the working folder below `relative`, by their names relative to the folder.
+std::vector<std::string> MadeFiles(const std::string& stage, const std::string& relative) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(stage + relative, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file()) {
+      files.push_back(it->path().string().substr(stage.size()));
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Links every file the book uses into the working folder, for the tools that read a
+// folder (the CHM compiler, the renderer).
+void StageFiles(const std::string& stage, const CopyList& pictures, const CopyList& extras) {
+  for (const CopiedFile& file : pictures) {
+    if (FileExists(file.source)) LinkOrCopyFile(file.source, stage + "images/" + file.name);
+  }
+  for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
+}
+
+// A finished file moved into BOOKDIR as `name`, or the next free name.
+std::string PutInFolder(OutputFolder& destination, const std::string& made,
+                        const std::string& name) {
+  const std::string placed = destination.Claim(name);
+  destination.MoveIn(made, placed);
+  destination.Commit(OutputFolder::kSingleFile);
+  return destination.Path() + placed;
 }
 
 }  // namespace
@@ -133,7 +141,6 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   if (Trim(out).empty() || !FolderExists(out)) out = context.appDir + "输出";
   out = WithTrailingSlash(out);
   const std::string bookDir = out + bookName + "/";
-  const std::string images = bookDir + "images/";
   const std::string title = book.Name();
 
   BusyCursor busy(ui);
@@ -143,17 +150,42 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   } hide{ui};
   const size_t count = book.EntryCount();
   ui.ShowProgress("总计：" + std::to_string(count) + " 个文件，正在处理第：1 个", 0, 100);
-  if (FolderExists(bookDir)) {
-    DeleteFilesBelow(bookDir);
-  } else {
+  {
     std::error_code error;
     fs::create_directories(bookDir, error);
     if (error) throw UserError("无法创建文件夹“" + bookDir + "”：" + error.message());
   }
 
+  // The book is made whole in a working folder of its own; BOOKDIR, where the user may
+  // keep the book's pages and pictures, only receives the finished result. A failure
+  // leaves BOOKDIR as it was.
+  OutputFolder destination(bookDir, ui);
+  TempFolder work(context.appDir + "tmp", "book");
+  const std::string stage = work.Path() + "book/";
+  fs::create_directories(stage + "images");
   const bool package = request.kind == BookOutputKind::Package;
-  std::vector<std::string> names;
-  std::vector<std::string> entryNames;  // the book entry each name came from
+  const bool folderKind =
+      request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Preview;
+  // images/: the pictures of every page and the book's other files, one name each.
+  OutputNames names(folderKind ? OutputNames::Refusal([&](const std::string& name,
+                                                           const std::string& source) {
+    return destination.Refuses("images/" + name, source);
+  })
+                               : OutputNames::Refusal());
+  for (const char* own : {"left.htm", "tmpchm.hhp", "Contents.hhc"}) names.Reserve(own);
+  for (const char* shared : kSharedFiles) names.Reserve(shared);
+  // The root of a book package: the page files and the book's other files.
+  OutputNames rootNames;
+  for (const std::string& own : {bookName + ".pgs", std::string("index.dat"),
+                                 std::string("index.htm"), std::string("images")}) {
+    rootNames.Reserve(own);
+  }
+  // The pictures of the picture kinds, named after the entries.
+  OutputNames pictureNames;
+
+  std::vector<std::string> madeNames;     // NAME of each entry, in book order
+  std::vector<std::string> pictureStems;  // what the pictures of each entry are called
+  CopyList extras;                        // the other files, by their place in the book
   std::vector<ContentsEntry> contents;
   Lines links;
   std::string defaultName;
@@ -173,7 +205,11 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       PageFileNumbers numbers(page, context.appDir, ui);
       PageGenerationRequest generation;
       generation.request = package ? PageOutputRequest::PackageSource : PageOutputRequest::Html;
-      generation.baseFolder = bookDir.substr(0, bookDir.size() - 1);
+      generation.baseFolder = stage;
+      generation.bookNames = &names;
+      if (package) {
+        generation.bookPageName = rootNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".pgt");
+      }
       const std::string made = GeneratePage(page, numbers, context, generation, &branches);
       if (made.empty()) {
         if (request.openFolder) context.shell.OpenPath(bookDir);
@@ -181,112 +217,164 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       }
       name = FileNameOf(made);
       label = page.GetSetting("{Catalog名称}");
+    } else if (package) {
+      // Kept at the path the package's book file names, its companion folder beside it.
+      name = rootNames.NameOf(entry);
+      extras.push_back({entry, name});
+      AddCompanionFolder(entry, "", extras);
+      label = UpToFirstDot(name);
     } else {
-      std::error_code error;
-      fs::create_directories(images, error);
-      CopyKeeping(entry, images);
-      CopyCompanionFolder(entry, images, ui);
-      name = FileNameOf(entry);
+      name = names.NameOf(entry);
+      AddCompanionFolder(entry, "images/", extras);
       label = UpToFirstDot(name);
     }
-    names.push_back(name);
-    entryNames.push_back(FileNameOf(entry));
+    madeNames.push_back(name);
+    pictureStems.push_back(
+        UpToFirstDot(pictureNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".jpg")));
     if (k == 1) defaultName = name;
     if (FileNameOf(entry) == book.DefaultPage()) defaultName = name;
     links.push_back("<p><a href=\"" + name + "\" target=\"right\">" + label + "</a></p>");
     contents.push_back({label, name});
   }
-
-  std::error_code error;
-  fs::create_directories(images, error);
-  WriteTextLines(images + "left.htm", NavigationPage(charset, title, links));
-  WriteTextLines(bookDir + "index.htm",
-                 Frameset(charset, title, defaultName, request.kind == BookOutputKind::Mht));
-  for (const char* shared : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
-    if (FileExists(context.appDir + shared)) CopyKeeping(context.appDir + shared, images);
+  for (const char* shared : kSharedFiles) {
+    if (FileExists(context.appDir + shared)) {
+      extras.push_back({context.appDir + shared, std::string("images/") + shared});
+    }
   }
+
+  // The navigation, under the names the folder lets us use.
+  std::string left = "left.htm", control = "control_new.htm", index = "index.htm";
+  if (folderKind) {
+    left = FileNameOf(destination.Claim("images/" + left));
+    control = FileNameOf(destination.Claim("images/" + control));
+    index = destination.Claim(index);
+    for (CopiedFile& file : extras) {
+      if (file.name == "images/control_new.htm") file.name = "images/" + control;
+    }
+  }
+  WriteTextLines(stage + "images/" + left, NavigationPage(charset, title, links));
+  WriteTextLines(stage + index,
+                 Frameset(charset, title, defaultName,
+                          request.kind == BookOutputKind::Mht ? "" : "images/", left, control));
+  const CopyList files = names.Files();
 
   switch (request.kind) {
     case BookOutputKind::Html:
+    case BookOutputKind::Preview: {
+      for (const CopiedFile& file : files) {
+        if (FileExists(file.source)) destination.Copy(file.source, "images/" + file.name);
+      }
+      for (const CopiedFile& file : extras) destination.Copy(file.source, file.name);
+      // The pages, then the navigation, and the frameset last: an output stopped
+      // midway leaves the old frameset with its old pages.
+      for (const std::string& made : MadeFiles(stage, "images")) {
+        if (made != "images/" + left) destination.MoveIn(stage + made, made);
+      }
+      destination.MoveIn(stage + "images/" + left, "images/" + left);
+      destination.MoveIn(stage + index, index);
+      destination.Commit("book-html");
       result.path = bookDir;
+      if (request.kind == BookOutputKind::Preview) {
+        context.shell.OpenPath(bookDir + index);
+        result.path = bookDir + index;
+      }
       break;
-    case BookOutputKind::Preview:
-      context.shell.OpenPath(bookDir + "index.htm");
-      result.path = bookDir + "index.htm";
-      break;
+    }
     case BookOutputKind::Zip: {
-      const std::string zip = bookDir + bookName + ".zip";
-      WriteZip(zip, ZipEntriesOfFolder(bookDir, zip),
-               [&](int percent) { ZipProgress(ui, percent); });
-      CleanUp(bookDir);
-      result.path = zip;
+      std::vector<ZipEntry> entries;
+      for (const std::string& made : MadeFiles(stage, "")) entries.push_back({stage + made, made});
+      for (const CopiedFile& file : files) {
+        if (FileExists(file.source)) entries.push_back({file.source, "images/" + file.name});
+      }
+      for (const CopiedFile& file : extras) entries.push_back({file.source, file.name});
+      std::sort(entries.begin(), entries.end(),
+                [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
+      const std::string zip = work.Path() + bookName + ".zip";
+      WriteZip(zip, entries, [&](int percent) { ZipProgress(ui, percent); });
+      result.path = PutInFolder(destination, zip, bookName + ".zip");
       break;
     }
     case BookOutputKind::Chm: {
-      fs::create_directories(context.appDir + "tmp", error);
-      WriteTextLines(images + "tmpchm.hhp",
-                     BookChmProject(bookDir, bookName, defaultName, chinese, names));
-      WriteTextLines(images + "Contents.hhc", BookChmContents(contents));
+      StageFiles(stage, files, extras);
+      WriteTextLines(stage + "images/tmpchm.hhp",
+                     BookChmProject(work.Path(), bookName, defaultName, chinese, madeNames));
+      WriteTextLines(stage + "images/Contents.hhc", BookChmContents(contents));
       int position = 0;
-      TChmCompiler::Instance().Compile(images + "tmpchm.hhp", [&](const std::string& line) {
+      TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp", [&](const std::string& line) {
         position = std::min(100, position + 1);
         ui.ShowProgress(line, position, 100);
       });
-      CleanUp(bookDir);
-      result.path = bookDir + bookName + ".chm";
+      result.path = PutInFolder(destination, work.Path() + bookName + ".chm", bookName + ".chm");
       break;
     }
     case BookOutputKind::Mht: {
+      StageFiles(stage, files, extras);
       MhtRequest mht;
-      mht.htmlPath = bookDir + "index.htm";
-      for (const auto& file : fs::directory_iterator(images, error)) {
-        if (file.is_regular_file()) mht.files.push_back(file.path().string());
+      mht.htmlPath = stage + index;
+      std::error_code error;
+      for (const auto& file : fs::directory_iterator(stage + "images", error)) {
+        if (fs::is_regular_file(file.path())) {
+          mht.files.push_back({file.path().string(), file.path().filename().string()});
+        }
       }
-      std::sort(mht.files.begin(), mht.files.end());
-      mht.outputPath = bookDir + bookName + ".mht";
+      std::sort(mht.files.begin(), mht.files.end(),
+                [](const CopiedFile& a, const CopiedFile& b) { return a.name < b.name; });
+      mht.outputPath = work.Path() + bookName + ".mht";
       mht.number = title;
       mht.chinese = chinese;
-      result.path = WriteMht(mht, ui);
-      CleanUp(bookDir);
+      mht.folder = "";
+      result.path = PutInFolder(destination, WriteMht(mht, ui), bookName + ".mht");
       break;
     }
     case BookOutputKind::Package: {
       Lines source;
-      bool files = false;
+      bool listed = false;
       for (const std::string& line : book.Text()) {
         source.push_back(line);
         if (line == "{$Files}") {
-          files = true;
+          listed = true;
           break;
         }
       }
-      if (files) source.insert(source.end(), names.begin(), names.end());
-      WriteTextLines(bookDir + bookName + ".pgs", source);
-      const std::string pga = PackPackage(bookDir, bookName + ".pgs", true, "", ui);
-      fs::remove(bookDir + "index.htm", error);
-      fs::remove(bookDir + bookName + ".pgs", error);
-      for (const std::string& name : names) fs::remove(bookDir + name, error);
-      result.path = pga;
+      if (listed) source.insert(source.end(), madeNames.begin(), madeNames.end());
+      WriteTextLines(stage + bookName + ".pgs", source);
+      for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
+      const std::string pga = work.Path() + bookName + ".pga";
+      PackPackage(stage, bookName + ".pgs", true, files, pga, ui);
       if (!request.packagePath.empty()) {
         try {
           ReplaceFileWithCopy(pga, request.packagePath);
-          fs::remove(pga, error);
           result.path = request.packagePath;
+          break;
         } catch (const UserError&) {
           ui.ShowMessage("错误", "保存pga文件失败，可能一个pga文件处于写保护状态。",
                          MessageIcon::Error, MessageButtons::Ok);
         }
       }
+      result.path = PutInFolder(destination, pga, bookName + ".pga");
       break;
     }
     case BookOutputKind::JpgSingle:
     case BookOutputKind::JpgPaged:
     case BookOutputKind::Pdf: {
+      StageFiles(stage, files, extras);
       const bool pdf = request.kind == BookOutputKind::Pdf;
-      ExportBookImages(names, entryNames, bookDir, title,
-                       request.kind == BookOutputKind::JpgSingle, pdf, context);
-      CleanUp(bookDir);
-      result.path = pdf ? BookPdfPath(bookDir, title) : bookDir;
+      const std::string made = work.Path() + "pictures/";
+      fs::create_directories(made);
+      const std::vector<std::string> written =
+          ExportBookImages(madeNames, pictureStems, stage, made, title,
+                           request.kind == BookOutputKind::JpgSingle, pdf, context);
+      if (written.empty()) {
+        throw UserError("目录册中没有可以转换为图片的文件，没有生成" +
+                        std::string(pdf ? "PDF" : "图片") + "。");
+      }
+      for (const std::string& file : written) {
+        const std::string placed = destination.Claim(FileNameOf(file));
+        destination.MoveIn(file, placed);
+        if (result.path.empty() || pdf) result.path = bookDir + placed;
+      }
+      destination.Commit(OutputFolder::kSingleFile);
+      if (!pdf) result.path = bookDir;
       break;
     }
   }

@@ -4,16 +4,15 @@
 
 namespace pagora {
 
-Lines SinglePageChmProject(const std::string& pageDir, const std::string& number,
-                           const std::string& appDir, const std::string& language,
-                           const CopyList& copies) {
+Lines SinglePageChmProject(const std::string& folder, const std::string& number,
+                           const std::string& language, const std::vector<std::string>& files) {
   Lines lines = {
       "[OPTIONS]",
       "Binary Index=No",
       "Compatibility=1.1 or later",
-      "Compiled file=" + pageDir + number + ".chm",
+      "Compiled file=" + folder + number + ".chm",
       "Default Window=WindowName",
-      "Default topic=" + appDir + "tmp/tmpfile.htm",
+      "Default topic=" + folder + "tmpfile.htm",
       "Display compile progress=No",
       "Flat=Yes",
       Trim(language) == "中文" ? "Language=0x804 中文(中国)" : "Language=0x409 英语(美国)",
@@ -23,7 +22,7 @@ Lines SinglePageChmProject(const std::string& pageDir, const std::string& number
       "",
       "[FILES]",
   };
-  lines.insert(lines.end(), copies.begin(), copies.end());
+  lines.insert(lines.end(), files.begin(), files.end());
   return lines;
 }
 

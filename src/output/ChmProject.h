@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "base/KeyValueLines.h"
-#include "generate/OutputRequest.h"
 
 namespace pagora {
 
-// The HTML Help project of a single page: its HTML (the default topic) and pictures.
-Lines SinglePageChmProject(const std::string& pageDir, const std::string& number,
-                           const std::string& appDir, const std::string& language,
-                           const CopyList& copies);
+// The HTML Help project of a single page: the CHM `folder` + NUMBER.chm of the page's
+// HTML, `folder` + "tmpfile.htm" (the default topic), and its pictures' `files`.
+Lines SinglePageChmProject(const std::string& folder, const std::string& number,
+                           const std::string& language, const std::vector<std::string>& files);
 
 // The project of a book: its output files (names in the project's folder), the contents
 // file "Contents.hhc" and full-text search.

@@ -138,7 +138,7 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
 
   const int count = int(request.files.size());
   for (int i = 0; i < count; ++i) {
-    const std::string& path = request.files[size_t(i)];
+    const std::string& path = request.files[size_t(i)].source;
     ui.ShowProgress("总计文件 " + std::to_string(count) + " 个，当前正在处理第 " +
                         std::to_string(i + 1) + " 个。",
                     50 + (50 * (i + 1)) / count, 100);
@@ -147,8 +147,8 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
     Line(out, kDelimiter);
     if (const std::string type = ContentTypeOf(path); !type.empty()) Line(out, type);
     Line(out, "Content-Transfer-Encoding: base64");
-    Line(out, std::string("Content-Location: ") + kMhtBase +
-                  (request.outputPath.empty() ? "images/" : "") + EncodeGb18030(FileNameOf(path)));
+    Line(out, std::string("Content-Location: ") + kMhtBase + request.folder +
+                  EncodeGb18030(request.files[size_t(i)].name));
     Line(out, "");
     AppendFileLines(bytes, out);
     Line(out, "");

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "generate/OutputNames.h"
+
 namespace pagora {
 
 class Ui;
@@ -13,10 +15,11 @@ inline constexpr const char* kMhtBase = "http://catalog.pagora.local/";
 
 struct MhtRequest {
   std::string htmlPath;            // the document of part 1
-  std::vector<std::string> files;  // absolute paths of the files to embed, in order
+  CopyList files;                  // the files to embed, in order, with their names
   std::string outputPath;          // empty: next to the HTML file, its name + ".mht"
   std::string number;              // the page's {Catalog编号}: the message subject
   bool chinese = true;             // charset gb2312, else iso-8859-1
+  std::string folder = "images/";  // where the document finds the files ("" for a book)
 };
 
 // Writes a MIME multipart/related web archive of the document and the files; returns

@@ -4,21 +4,23 @@
 
 #include "base/KeyValueLines.h"
 #include "document/CatalogPage.h"
+#include "generate/OutputNames.h"
 
 namespace pagora {
 
 class Ui;
 
 // A package (.pga) carries a page or a book with every picture it uses to another
-// computer: a ZIP archive of a folder holding index.dat, the source file and images/.
+// computer: a ZIP archive holding index.dat, the source file and images/.
 
-// The page text with its picture, background and music paths pointing into images/.
-Lines PortablePageSource(const CatalogPage& page);
+// The page text with its picture, background and music paths pointing into images/,
+// under the names `names` gives them (so two pictures called alike stay two); `names`
+// then lists every file the page source refers to.
+Lines PortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names);
 
-// Packs `folder` (with a trailing "/") into a package whose index names `source`, then
-// removes what was packed (images/, index.dat, the page source). Returns the package:
-// `packagePath`, or the source's name with ".pga" in the folder.
-std::string PackPackage(const std::string& folder, const std::string& source, bool book,
-                        const std::string& packagePath, Ui& ui);
+// Writes the package `package`: index.dat naming `source` (written into `work`), every
+// file below `work` under its relative name, and `pictures` under "images/".
+void PackPackage(const std::string& work, const std::string& source, bool book,
+                 const CopyList& pictures, const std::string& package, Ui& ui);
 
 }  // namespace pagora

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "base/Paths.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
+#include "generate/OutputFolder.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
 #include "output/Package.h"
@@ -25,33 +27,76 @@ TChmCompiler::Progress ChmProgress(Ui& ui) {
   };
 }
 
+CopyList ExistingFiles(const CopyList& files) {
+  CopyList existing;
+  for (const CopiedFile& file : files) {
+    if (FileExists(file.source)) existing.push_back(file);
+  }
+  return existing;
+}
+
+// Everything is made in a folder of our own; only the finished file reaches PAGEDIR.
 std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  const std::string tmp = context.appDir + "tmp/";
-  std::error_code error;
-  std::filesystem::create_directories(tmp, error);
-  WriteTextLines(tmp + "tmpfile.htm", generated.html);
-  WriteTextLines(tmp + "tmpchm.hhp",
-                 SinglePageChmProject(generated.pageDir, generated.number, context.appDir,
-                                      page.GetSetting("{输出语言}"), generated.copies));
-  TChmCompiler::Instance().Compile(tmp + "tmpchm.hhp", ChmProgress(context.ui));
-  RemovePagePictures(generated.pageDir);
-  std::filesystem::remove(generated.pageDir + generated.number + ".htm", error);
-  return generated.pageDir + generated.number + ".chm";
+  TempFolder work(context.appDir + "tmp", "chm");
+  WriteTextLines(work.Path() + "tmpfile.htm", generated.html);
+  std::vector<std::string> files;
+  for (const CopiedFile& file : ExistingFiles(generated.copies)) {
+    LinkOrCopyFile(file.source, work.Path() + file.name);  // under its name in the CHM
+    files.push_back(work.Path() + file.name);
+  }
+  const std::string project = work.Path() + "tmpchm.hhp";
+  WriteTextLines(project, SinglePageChmProject(work.Path(), generated.number,
+                                               page.GetSetting("{输出语言}"), files));
+  TChmCompiler::Instance().Compile(project, ChmProgress(context.ui));
+  return PutInPageDir(generated, work.Path() + generated.number + ".chm",
+                      generated.number + ".chm");
 }
 
 std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  const Lines source = PortablePageSource(page);
+  const Lines source = PortablePageSource(page, context.appDir, *generated.names);
   if (!generated.baseFolder.empty()) {
     // A page of a book package: the book output packs the whole book later.
-    const std::string name = FileNameOf(page.Path().empty() ? page.DisplayName() : page.Path());
-    const std::string path =
-        WithTrailingSlash(generated.baseFolder) + name.substr(0, name.find('.')) + ".pgt";
+    const std::string path = WithTrailingSlash(generated.baseFolder) + generated.bookPageName;
     WriteTextLines(path, source);
     return path;
   }
-  WriteTextLines(generated.pageDir + "catalog.pgt", source);
-  if (generated.mode == OutputMode::PackageSource) return {};
-  return PackPackage(generated.pageDir, "catalog.pgt", false, "", context.ui);
+  const CopyList pictures = ExistingFiles(generated.names->Files());
+  if (generated.mode == OutputMode::PackageSource) {
+    // The unpacked package: the page and its pictures in PAGEDIR, beside the user's files.
+    if (!generated.folder) {
+      for (const CopiedFile& file : pictures) {
+        LinkOrCopyFile(file.source, generated.pageDir + "images/" + file.name);
+      }
+      WriteTextLines(generated.pageDir + "catalog.pgt", source);
+      return {};
+    }
+    for (const CopiedFile& file : pictures) {
+      generated.folder->Copy(file.source, "images/" + file.name);
+    }
+    generated.folder->Write(generated.folder->Claim("catalog.pgt"), source);
+    generated.folder->Commit("page-source");
+    return {};
+  }
+  TempFolder work(context.appDir + "tmp", "pga");
+  const std::string content = work.Path() + "content/";
+  std::filesystem::create_directories(content);
+  WriteTextLines(content + "catalog.pgt", source);
+  const std::string package = work.Path() + "catalog.pga";
+  PackPackage(content, "catalog.pgt", false, pictures, package, context.ui);
+  return PutInPageDir(generated, package, "catalog.pga");
+}
+
+std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Context& context) {
+  TempFolder work(context.appDir + "tmp", "mht");
+  const std::string htm = work.Path() + generated.number + ".htm";
+  WriteTextLines(htm, generated.html);
+  MhtRequest request;
+  request.htmlPath = htm;
+  request.files = ExistingFiles(generated.copies);
+  request.outputPath = htm + ".mht";
+  request.number = page.GetSetting("{Catalog编号}");
+  request.chinese = page.GetSetting("{输出语言}") == "中文";
+  return PutInPageDir(generated, WriteMht(request, context.ui), generated.number + ".htm.mht");
 }
 
 }  // namespace
@@ -62,18 +107,7 @@ std::string PageOutputBranches::Deliver(const CatalogPage& page, GeneratedPage& 
   if (generated.mode == OutputMode::Package || generated.mode == OutputMode::PackageSource) {
     return DeliverPackage(page, generated, context);
   }
-  const std::string htm = generated.pageDir + generated.number + ".htm";
-  WriteTextLines(htm, generated.html);
-  MhtRequest request;
-  request.htmlPath = htm;
-  request.files = generated.copies;
-  request.number = page.GetSetting("{Catalog编号}");
-  request.chinese = page.GetSetting("{输出语言}") == "中文";
-  const std::string mht = WriteMht(request, context.ui);
-  RemovePagePictures(generated.pageDir);
-  std::error_code error;
-  std::filesystem::remove(htm, error);
-  return mht;
+  return DeliverMht(page, generated, context);
 }
 
 }  // namespace pagora

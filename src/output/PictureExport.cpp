@@ -8,8 +8,10 @@
 #include "base/AtomicFile.h"
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
+#include "base/TempFolder.h"
 #include "base/UserError.h"
 #include "generate/GeneratePage.h"
+#include "generate/OutputFolder.h"
 #include "output/PdfBuilder.h"
 #include "platform/Context.h"
 
@@ -72,7 +74,7 @@ Thtm2jpg2::~Thtm2jpg2() = default;
 
 void Thtm2jpg2::Load(const std::string& html) {
   if (!renderer_->Load(html, factory_.DesktopWidth() - 8)) {
-    throw UserError("网页文件“" + html + "”不能打开，没有生成图片。");
+    throw NotCapturable("网页文件“" + html + "”不能打开，没有生成图片。");
   }
 }
 
@@ -92,7 +94,7 @@ void Thtm2jpg2::SnapshotPaged(const std::string& html, const std::string& jpg, b
 void Thtm2jpg2::CreateWBSnapshot(const std::string& out, int pageHeight) {
   const std::optional<DocumentGeometry> geometry = renderer_->Geometry();
   if (!geometry || geometry->scrollWidth <= 0 || geometry->scrollHeight <= 0) {
-    throw UserError("网页没有可以转换为图片的内容。");
+    throw NotCapturable("网页没有可以转换为图片的内容。");
   }
   const int width = geometry->scrollWidth;
   const int height = geometry->scrollHeight;
@@ -134,38 +136,58 @@ void Thtm2jpg2::BuildPdf(const std::string& pdf) {
   ImageFiles.clear();
 }
 
+namespace {
+
+// The pictures one capture made: the paged ones, or the single picture (unless the
+// user chose to split it).
+std::vector<std::string> CapturedFiles(const Thtm2jpg2& renderer, const std::string& jpg,
+                                       bool oneImage) {
+  if (!oneImage || !renderer.ImageFiles.empty()) return renderer.ImageFiles;
+  if (FileExists(jpg)) return {jpg};
+  return {};
+}
+
+}  // namespace
+
 std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
-                                  bool removeSource, Context& context) {
+                                  const std::string& targetFolder, Context& context) {
   Ui& ui = context.ui;
   if (pdf) oneImage = false;
   const std::string source = SingleBackslashes(html);
   ui.ShowProgress("正在创建htm2jpg模块……", 35, 100);
   Thtm2jpg2 renderer(RendererOf(context), ui);
-  const std::string folder = FolderOf(source);
+  TempFolder work(context.appDir + "tmp", "pictures");
   const std::string stem = UpToFirstDot(FileNameOf(source));
-  const std::string jpg = folder + stem + ".jpg";
+  const std::string jpg = work.Path() + stem + ".jpg";
   ui.ShowProgress("写入图片……", 60, 100);
   Snapshot(renderer, source, jpg, oneImage);
-  std::string result = jpg;
+  std::vector<std::string> made = CapturedFiles(renderer, jpg, oneImage);
   if (pdf) {
     ui.ShowProgress("写入pdf格式……", 80, 100);
-    result = folder + stem + ".pdf";
-    renderer.BuildPdf(result);
-    if (!FileExists(result)) result.clear();
+    const std::string pdfPath = work.Path() + stem + ".pdf";
+    renderer.BuildPdf(pdfPath);
+    made.clear();
+    if (FileExists(pdfPath)) made.push_back(pdfPath);
   }
-  if (removeSource) {
-    ui.ShowProgress("清理临时文件……", 90, 100);
-    std::error_code error;
-    std::filesystem::remove(source, error);
-    RemovePagePictures(folder);
+  // Into the target folder, beside what the user keeps there.
+  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder, ui);
+  std::string result;
+  for (const std::string& file : made) {
+    const std::string placed = target.Claim(FileNameOf(file));
+    target.MoveIn(file, placed);
+    if (result.empty()) result = target.Path() + placed;
   }
+  target.Commit(OutputFolder::kSingleFile);
   ui.ShowProgress("完毕……", 100, 100);
   return result;
 }
 
-void ExportBookImages(const std::vector<std::string>& names,
-                      const std::vector<std::string>& entryNames, const std::string& bookDir,
-                      const std::string& title, bool oneImage, bool pdf, Context& context) {
+std::vector<std::string> ExportBookImages(const std::vector<std::string>& names,
+                                          const std::vector<std::string>& stems,
+                                          const std::string& bookDir,
+                                          const std::string& outFolder,
+                                          const std::string& title, bool oneImage, bool pdf,
+                                          Context& context) {
   Ui& ui = context.ui;
   HtmlRendererFactory& factory = RendererOf(context);
   if (pdf) oneImage = false;
@@ -178,15 +200,22 @@ void ExportBookImages(const std::vector<std::string>& names,
     if (names[i].empty()) continue;
     Thtm2jpg2 renderer(factory, ui);
     const std::string source = SingleBackslashes(bookDir + "images/" + names[i]);
-    const std::string jpg = bookDir + UpToFirstDot(entryNames[i]) + ".jpg";
+    const std::string jpg = outFolder + stems[i] + ".jpg";
     ui.ShowProgress("写入图片……" + std::to_string(bar) + "%", bar, 100);
-    Snapshot(renderer, source, jpg, oneImage);
-    if (pdf) all.insert(all.end(), renderer.ImageFiles.begin(), renderer.ImageFiles.end());
+    try {
+      Snapshot(renderer, source, jpg, oneImage);
+    } catch (const NotCapturable&) {
+      // Pictures of this entry that were begun are left in the temporary folder.
+      continue;
+    }
+    const std::vector<std::string> made = CapturedFiles(renderer, jpg, oneImage);
+    all.insert(all.end(), made.begin(), made.end());
   }
-  if (pdf) {
-    ui.ShowProgress("写入PDF格式……", 100, 100);
-    BuildPdf(BookPdfPath(bookDir, title), all);
-  }
+  if (!pdf || all.empty()) return all;
+  ui.ShowProgress("写入PDF格式……", 100, 100);
+  const std::string book = BookPdfPath(outFolder, title);
+  BuildPdf(book, all);
+  return {book};
 }
 
 }  // namespace pagora

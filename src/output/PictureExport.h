@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/UserError.h"
 #include "platform/HtmlRenderer.h"
 
 namespace pagora {
@@ -46,21 +47,30 @@ class Thtm2jpg2 {
   std::unique_ptr<HtmlRenderer> renderer_;
 };
 
-// Turns one HTML file into pictures or a PDF beside it, as the page export does;
-// returns the PDF or the (first) picture's name. `removeSource`: the HTML and its
-// images/ folder were made for this export and go afterwards.
+// Turns one HTML file into pictures or a PDF, made in a temporary folder and then put
+// into `targetFolder` (the HTML's own folder when empty) beside whatever the user keeps
+// there; returns the PDF or the (first) picture, or empty when nothing was made.
 std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
-                                  bool removeSource, Context& context);
+                                  const std::string& targetFolder, Context& context);
 
-// The pictures (or the PDF TITLE.pdf) of a book's generated HTML files: `names` are
-// below BOOKDIR/images/, `entryNames` the book entries they came from (which name the
-// pictures).
-void ExportBookImages(const std::vector<std::string>& names,
-                      const std::vector<std::string>& entryNames, const std::string& bookDir,
-                      const std::string& title, bool oneImage, bool pdf, Context& context);
+// The pictures (or the PDF TITLE.pdf) of a book's generated HTML files, made in
+// `outFolder`: `names` are below BOOKDIR/images/, `stems` name each one's pictures
+// (empty names are skipped). An entry the renderer cannot capture (a .doc, a .pdf) is
+// skipped. Returns the files made, in order.
+std::vector<std::string> ExportBookImages(const std::vector<std::string>& names,
+                                          const std::vector<std::string>& stems,
+                                          const std::string& bookDir,
+                                          const std::string& outFolder,
+                                          const std::string& title, bool oneImage, bool pdf,
+                                          Context& context);
 
 // BOOKDIR + TITLE + ".pdf": the PDF of a book.
 std::string BookPdfPath(const std::string& bookDir, const std::string& title);
+
+// The renderer could not give a document to capture: that file is skipped in a book.
+struct NotCapturable : UserError {
+  using UserError::UserError;
+};
 
 // The renderer factory of the context, or a UserError saying there is none.
 HtmlRendererFactory& RendererOf(Context& context);

@@ -205,7 +205,7 @@ TEST_F(Cli, SingleFileOutputsHoldThePageAndItsPictures) {
   ASSERT_EQ(mht.exit, 0) << mht.err;
   EXPECT_EQ(mht.out, work / "out/Q7/Q7.htm.mht\n");
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.htm"));
-  EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.chm"));  // each output replaces the last
+  EXPECT_TRUE(std::filesystem::exists(work / "out/Q7/Q7.chm"));  // an earlier output of another kind stays
 }
 
 TEST_F(Cli, PicturesAndPdfWithoutADisplay) {

@@ -116,7 +116,7 @@ TEST(GeneratePage, ProgressStepsAndPositions) {
   EXPECT_EQ(steps, want);
 }
 
-TEST(GeneratePage, ZipHoldsThePageAndPicturesAndCleansUp) {
+TEST(GeneratePage, ZipHoldsThePageAndPicturesOnly) {
   GenerateFixture f;
   test::MakeFolder(f.PageDir());
   test::WriteBytes(f.PageDir() + "Q1.exe", "old");
@@ -125,10 +125,11 @@ TEST(GeneratePage, ZipHoldsThePageAndPicturesAndCleansUp) {
   EXPECT_EQ(ZipNames(made), (std::vector<std::string>{"Q1.htm", "images/a.jpg", "images/b.jpg"}));
   EXPECT_FALSE(std::filesystem::exists(f.PageDir() + "Q1.htm"));
   EXPECT_FALSE(std::filesystem::exists(f.PageDir() + "images"));
-  EXPECT_FALSE(std::filesystem::exists(f.PageDir() + "Q1.exe"));
-  // A second run replaces the archive.
+  EXPECT_EQ(test::ReadBytes(f.PageDir() + "Q1.exe"), "old");  // not the ZIP's to remove
+  // A second run replaces its own archive without asking.
   EXPECT_EQ(f.Generate(PageOutputRequest::Zip), made);
   EXPECT_EQ(ZipNames(made).size(), 3u);
+  EXPECT_TRUE(f.t.ui.messages.empty());
 }
 
 TEST(GeneratePage, PreviewRefersToAbsolutePathsAndCopiesNothing) {
@@ -146,7 +147,7 @@ TEST(GeneratePage, BookPagesGoToTheBaseFolderUnderAFreshName) {
   const std::string base = f.work / "book";
   const std::string made = f.Generate(PageOutputRequest::Html, base);
   EXPECT_EQ(made, base + "/images/{00000000-0000-0000-0000-000000000002}.htm");
-  EXPECT_TRUE(FileExists(base + "/images/a.jpg"));
+  EXPECT_FALSE(FileExists(base + "/images/a.jpg"));  // the book gathers the pictures
   EXPECT_NE(ReadTextFileStrict(made)[3].find("<img src=\"a.jpg\""), std::string::npos);
 }
 
@@ -224,13 +225,17 @@ TEST(GeneratePage, ExeNeedsTheArchiverAndChecksItsWork) {
 
   f.t.shell.programs["rar"] = "/opt/rar/rar";
   EXPECT_EQ(f.Generate(PageOutputRequest::Exe), "");  // the archiver made nothing
-  const std::vector<std::string> run = f.t.shell.runs.back();
+  std::vector<std::string> run = f.t.shell.runs.back();
+  // The archiver, which deletes what it packs, works in a folder of our own.
+  const std::string work = run.size() == 12 ? FolderOf(run[10]) : "";
+  EXPECT_EQ(work.rfind(f.t.context.appDir + "tmp/exe-", 0), 0u) << work;
   EXPECT_EQ(run,
             (std::vector<std::string>{"/opt/rar/rar", "a", "-z" + f.t.context.appDir + "rarsfx.s",
                                       "-sfx", "-r", "-df", "-k", "-s", "-ep1", "-cfg-",
-                                      f.PageDir() + "Q1.exe", f.PageDir() + "*"}));
+                                      work + "Q1.exe", work + "content/*"}));
   EXPECT_EQ(f.t.ui.messages.back(), "[自解压文件] RAR压缩程序没有生成自解压文件（退出代码 0）。");
-  EXPECT_TRUE(FileExists(f.PageDir() + "catalog2.htm"));
+  EXPECT_FALSE(std::filesystem::exists(work));
+  EXPECT_FALSE(std::filesystem::exists(f.PageDir() + "catalog2.htm"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 struct RenderFixture {
   test::TempDir app, pageDir;
   CatalogPage page;
+  OutputNames names;
   CopyList copies;
 
   RenderFixture() {
@@ -27,7 +28,7 @@ struct RenderFixture {
   std::string Render(int n, std::string_view name, PathStyle style = {},
                      std::string pictureArea = "", std::string descriptionArea = "") {
     ItemTable table{"", std::move(pictureArea), std::move(descriptionArea)};
-    ItemRenderer renderer(page, app.path(), style, table, copies);
+    ItemRenderer renderer(page, app.path(), style, table, PageFiles{names, copies});
     return renderer.RenderItemPlaceholder(n, name);
   }
 };
@@ -87,7 +88,7 @@ TEST(ItemRendering, PictureHtmlByOutputAndArea) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(f.Render(1, "{PP图片}", c.style, c.area), c.expected) << c.area;
-  EXPECT_EQ(f.copies, CopyList(std::size(cases), full));
+  EXPECT_EQ(f.copies, (CopyList{{full, "a.jpg"}}));  // used by every case, copied once
 }
 
 TEST(ItemRendering, SizeLimitsWriteTheWidthThatFits) {
@@ -130,13 +131,14 @@ TEST(Effects, ValuesAndSnippets) {
     text.insert(text.begin() + 5,
                 {"{视觉效果}=fade", "{背景音乐}=mid\\a.mid", "{背景图片}=gif\\bg.gif"});
   });
+  OutputNames names;
   CopyList copies;
-  const EffectValues values = BuildEffectValues(f.page, f.app.path(), {}, copies);
+  const EffectValues values = BuildEffectValues(f.page, f.app.path(), {}, PageFiles{names, copies});
   EXPECT_EQ(values.head, "<style>\r\nx</style>");
   EXPECT_EQ(values.bodySnippet, "");
   EXPECT_EQ(values.bodyAttribute, " background=\"images/bg.gif\"");
   EXPECT_EQ(values.musicTag, "<bgsound src=\"images/a.mid\" loop=\"-1\">");
-  EXPECT_EQ(copies, (CopyList{f.app / "gif/bg.gif", f.app / "mid/a.mid"}));
+  EXPECT_EQ(copies, (CopyList{{f.app / "gif/bg.gif", "bg.gif"}, {f.app / "mid/a.mid", "a.mid"}}));
   EXPECT_EQ(EffectHeadSnippet(f.app.path(), "../css"), "");
   EXPECT_EQ(EffectHeadSnippet(f.app.path(), ""), "");
 }

@@ -8,6 +8,7 @@
 #include "base/TextFile.h"
 #include "editor/PackageFlows.h"
 #include "editor/SaveFlows.h"
+#include "generate/OutputFolder.h"
 #include "output/BookOutput.h"
 #include "support/TestFiles.h"
 
@@ -21,7 +22,10 @@ namespace {
 std::vector<std::string> FilesBelow(const std::string& folder) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    // The record of what the program made there is checked on its own.
+    if (entry.is_regular_file() && entry.path().filename() != OutputFolder::kRecordName) {
+      files.push_back(fs::relative(entry.path(), folder).string());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -157,7 +161,8 @@ TEST(BookOutput, PackageOpensBackAsTheBook) {
   EditorSession again(f.t.context);
   ASSERT_TRUE(OpenPackage(again, mine));
   EXPECT_EQ(again.page.GetSetting("{Catalog名称}"), "改过");
-  EXPECT_FALSE(FileExists(f.BookDir() + "b.pga"));
+  // The write-back leaves the earlier output in BOOKDIR as it was.
+  EXPECT_EQ(test::ReadBytes(f.BookDir() + "b.pga"), test::ReadBytes(result.path));
 
   // A package that cannot be replaced stays as it was, and the user is told.
   again.packageHoldsBook = false;

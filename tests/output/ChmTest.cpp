@@ -15,14 +15,14 @@ namespace {
 
 TEST(ChmProject, SinglePageProjectText) {
   EXPECT_EQ(
-      SinglePageChmProject("/out/Q,1\"/", "Q,1\"", "/app/", " 中文 ", {"/p/a.jpg", "/p/b.gif"}),
+      SinglePageChmProject("/out/Q,1\"/", "Q,1\"", " 中文 ", {"/p/a.jpg", "/p/b.gif"}),
       (Lines{"[OPTIONS]", "Binary Index=No", "Compatibility=1.1 or later",
              "Compiled file=/out/Q,1\"/Q,1\".chm", "Default Window=WindowName",
-             "Default topic=/app/tmp/tmpfile.htm", "Display compile progress=No", "Flat=Yes",
+             "Default topic=/out/Q,1\"/tmpfile.htm", "Display compile progress=No", "Flat=Yes",
              "Language=0x804 中文(中国)", "", "[WINDOWS]",
              "WindowName=\"Q,1\"\",,,,,,,,,,,0x2040,[0,0,1024,739],0x1020000,,,,,,0", "", "[FILES]",
              "/p/a.jpg", "/p/b.gif"}));
-  EXPECT_EQ(SinglePageChmProject("/o/", "N", "/a/", "英文", {})[8], "Language=0x409 英语(美国)");
+  EXPECT_EQ(SinglePageChmProject("/o/", "N", "英文", {})[8], "Language=0x409 英语(美国)");
 }
 
 // The files chmlib finds in a CHM, extracted into `folder`.
@@ -34,7 +34,8 @@ void Extract(const std::string& chm, const std::string& folder) {
 TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
   test::TempDir dir;
   test::MakeFolder(dir / "pics");
-  Lines project = SinglePageChmProject(dir / "out/", "Q1", dir.path(), "中文", {});
+  Lines project = SinglePageChmProject(dir / "out/", "Q1", "中文", {});
+  project[5] = "Default topic=" + (dir / "tmp/tmpfile.htm");
   test::MakeFolder(dir / "tmp");
   test::WriteLines(dir / "tmp/tmpfile.htm", {"<html><body>目录</body></html>"});
   // Hundreds of files: the directory spans several listing blocks, which chmcmd numbers
@@ -72,8 +73,7 @@ TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
   test::WriteBytes(dir / "a/x.jpg", "1");
   test::WriteBytes(dir / "b/x.jpg", "2");
   test::WriteBytes(dir / "t.htm", "<p>");
-  Lines project = SinglePageChmProject(dir / "out/", "Q", dir.path(), "中文",
-                                       {dir / "a/x.jpg", dir / "b/x.jpg"});
+  Lines project = SinglePageChmProject(dir / "out/", "Q", "中文", {dir / "a/x.jpg", dir / "b/x.jpg"});
   project[5] = "Default topic=" + (dir / "t.htm");
   test::WriteLines(dir / "p.hhp", project);
   EXPECT_THROW(TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr), UserError);

@@ -50,10 +50,14 @@ TEST(Mht, PartsTypesLinesAndProgress) {
   test::WriteBytes(dir / "c.htm", "");
   test::WriteBytes(dir / "d.gif", std::string(100, 'g'));
   MhtRequest request{dir / "p.htm",
-                     {dir / "a.JPG", dir / "b.jpeg", dir / "c.htm", dir / "d.gif"},
+                     {{dir / "a.JPG", "a.JPG"},
+                      {dir / "b.jpeg", "b.jpeg"},
+                      {dir / "c.htm", "c.htm"},
+                      {dir / "d.gif", "d.gif"}},
                      dir / "out.mht",
                      "",
-                     true};
+                     true,
+                     ""};
   WriteMht(request, t.ui);
   const std::string mht = test::ReadBytes(dir / "out.mht");
   EXPECT_NE(mht.find("Subject: =?gb2312?B?" "?=\r\n"), std::string::npos);
@@ -86,8 +90,11 @@ TEST(Mht, PythonEmailPackageDecodesEveryPart) {
   test::WriteJpeg(dir / "a.jpg", 120, 80);
   test::WriteGif(dir / "b.gif", 16, 16);
   test::WriteBytes(dir / "c.bmp", std::string(171, '\x7f'));
-  MhtRequest request{
-      dir / "p.htm", {dir / "a.jpg", dir / "b.gif", dir / "c.bmp"}, "", "目录一", true};
+  MhtRequest request{dir / "p.htm",
+                     {{dir / "a.jpg", "a.jpg"}, {dir / "b.gif", "b.gif"}, {dir / "c.bmp", "c.bmp"}},
+                     "",
+                     "目录一",
+                     true};
   const std::string mht = WriteMht(request, t.ui);
   const std::string script = dir / "check.py";
   std::ofstream(script) << R"(import email, sys

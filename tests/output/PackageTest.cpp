@@ -40,7 +40,8 @@ TEST(Package, PortableSourcePointsIntoImages) {
   CatalogPage page;
   page.ReplaceText({"{背景音乐}=D:\\music\\a.mid", "{背景图片}=/home/u/bg.gif", "{$1}",
                     "{$IMG}=D:\\pics\\a\\x.jpg", "{$2}", "{$IMG}=", "{$PID}=keep {$IMG}=? no"});
-  EXPECT_EQ(PortablePageSource(page),
+  OutputNames names;
+  EXPECT_EQ(PortablePageSource(page, "/app/", names),
             (Lines{"{背景音乐}=images\\a.mid", "{背景图片}=images\\bg.gif", "{$1}",
                    "{$IMG}=images\\x.jpg", "{$2}", "{$IMG}=", "{$IMG}=images\\? no"}));
 }
@@ -69,7 +70,6 @@ struct PackageFixture {
     test::WriteBytes(work / "out/P1/P1.htm.mht", "earlier output");
   }
   std::string Pack() {
-    t.ui.answers.push_back(Answer::Yes);  // b/x.jpg replaces a/x.jpg in images/
     GridItemNumbers numbers(session.grid);
     PageOutputBranches branches;
     PageGenerationRequest request;
@@ -78,18 +78,22 @@ struct PackageFixture {
   }
 };
 
-TEST(Package, PagePackageHoldsSourcePicturesAndWhatLayInTheFolder) {
+// The package holds what the page needs, both pictures called x.jpg, and nothing else
+// of the folder; the folder keeps what it held.
+TEST(Package, PagePackageHoldsSourceAndEveryPictureOnly) {
   PackageFixture f;
   const std::string package = f.Pack();
   EXPECT_EQ(package, f.work / "out/P1/catalog.pga");
   EXPECT_EQ(ZipNames(package),
-            (std::vector<std::string>{"P1.htm.mht", "catalog.pgt", "images/x.jpg", "images/y.jpg",
-                                      "index.dat"}));
+            (std::vector<std::string>{"catalog.pgt", "images/x.jpg", "images/x_2.jpg",
+                                      "images/y.jpg", "index.dat"}));
+  EXPECT_TRUE(f.t.ui.messages.empty());
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(f.work / "out/P1"))
     left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"P1.htm.mht", "catalog.pga"}));
+  EXPECT_EQ(left, (std::vector<std::string>{".pagora-output", "P1.htm.mht", "catalog.pga"}));
+  EXPECT_EQ(test::ReadBytes(f.work / "out/P1/P1.htm.mht"), "earlier output");
 }
 
 TEST(Package, OpensBackIntoTmpWithItsPictures) {
@@ -106,6 +110,8 @@ TEST(Package, OpensBackIntoTmpWithItsPictures) {
   EXPECT_EQ(other.panelCaption, f.work / "my.book.pga");
   ASSERT_EQ(other.grid.ItemCount(), 3);
   EXPECT_EQ(other.grid.Item(1).picture, folder + "images/x.jpg");
+  EXPECT_EQ(other.grid.Item(2).picture, folder + "images/x_2.jpg");
+  EXPECT_EQ(test::ReadBytes(folder + "images/x_2.jpg"), test::ReadBytes(f.work / "b/x.jpg"));
   EXPECT_EQ(other.grid.Item(3).picture, folder + "images/y.jpg");
   EXPECT_EQ(ReadTextFileStrict(folder + "index.dat"), (Lines{"index=catalog.pgt", "type=PGT"}));
 

@@ -8,6 +8,8 @@
 
 #include "base/ImageCodecs.h"
 #include "base/TextFile.h"
+#include "document/CatalogBook.h"
+#include "output/BookOutput.h"
 #include "output/PictureExport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
@@ -53,6 +55,7 @@ class RenderTest : public QObject {
   void TallPagesAskWhetherToSplit();
   void APdfHasOnePagePerPicture();
   void BookPicturesAreNamedAfterTheirEntries();
+  void BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -129,14 +132,18 @@ void RenderTest::APdfHasOnePagePerPicture() {
   test::MakeFolder(dir / "images");
   test::WriteBytes(dir / "images/x.gif", "GIF89a");
   WritePage(dir / "Q1.htm", 2100);
-  const std::string pdf = ConvertHtmlToPictures(dir / "Q1.htm", false, true, true, t.context);
+  const std::string pdf = ConvertHtmlToPictures(dir / "Q1.htm", false, true, "", t.context);
   QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(dir / "Q1.pdf"));
-  // Only the PDF stays: the pictures, the page and its pictures folder are gone.
+  // The PDF joins the page and its pictures, which stay; the pictures it was made of are
+  // gone with the temporary folder.
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    left.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    left.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
   }
-  QCOMPARE(left, std::vector<std::string>{"Q1.pdf"});
+  std::sort(left.begin(), left.end());
+  QCOMPARE(left, (std::vector<std::string>{".pagora-output", "Q1.htm", "Q1.pdf", "images",
+                                           "images/x.gif"}));
+  QCOMPARE(test::ReadBytes(dir / "images/x.gif"), std::string("GIF89a"));
   QProcess pdfinfo;
   pdfinfo.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
   QVERIFY(pdfinfo.waitForFinished());
@@ -153,15 +160,67 @@ void RenderTest::BookPicturesAreNamedAfterTheirEntries() {
   test::MakeFolder(book / "images");
   WritePage(book / "images/Q1.htm", 500);
   WritePage(book / "images/Q2.htm", 500);
-  ExportBookImages({"Q1.htm", "", "Q2.htm"}, {"春季.pgt", "skipped.pgt", "b.x.htm"}, book.path(),
-                   "样品册", true, false, t.context);
-  QVERIFY(std::filesystem::exists(book / "春季.jpg"));
-  QVERIFY(std::filesystem::exists(book / "b.jpg"));
-  QVERIFY(!std::filesystem::exists(book / "skipped.jpg"));
+  test::TempDir out;
+  const std::vector<std::string> made = ExportBookImages(
+      {"Q1.htm", "", "Q2.htm"}, {"春季", "skipped", "b"}, book.path(), out.path(), "样品册",
+      true, false, t.context);
+  QCOMPARE(made, (std::vector<std::string>{out / "春季.jpg", out / "b.jpg"}));
+  QVERIFY(!std::filesystem::exists(out / "skipped.jpg"));
   QCOMPARE(QString::fromStdString(t.ui.progressCaptions.back()), QStringLiteral("写入图片……100%"));
 
-  ExportBookImages({"Q1.htm"}, {"春季.pgt"}, book.path(), "样品册", false, false, t.context);
-  QVERIFY(std::filesystem::exists(book / "春季.jpgT.jpg1.jpg"));  // paged: entry, title, number
+  const std::vector<std::string> paged = ExportBookImages(
+      {"Q1.htm"}, {"春季"}, book.path(), out.path(), "样品册", false, false, t.context);
+  // paged: entry, title, number
+  QCOMPARE(paged, (std::vector<std::string>{out / "春季.jpgT.jpg1.jpg"}));
+}
+
+// A book of two web pages that share a name and a Word file: the PDF has the two pages,
+// each with its own content, and the Word file is left out; nothing of the user's goes.
+void RenderTest::BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart() {
+  test::TestContext t;
+  t.context.renderers = &factory_;
+  test::TempDir work;
+  test::MakeFolder(work / "a");
+  test::MakeFolder(work / "b");
+  WritePage(work / "a/报价.htm", 500);
+  WritePage(work / "b/报价.htm", 2100);
+  test::WriteBytes(work / "说明.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                          std::string(4000, '\0'));
+  test::MakeFolder(work / "out/册");
+  test::WriteBytes(work / "out/册/我的.txt", "mine");
+  test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"),
+                                     "{$Files}", "a\\报价.htm", "说明.doc", "b\\报价.htm"});
+  CatalogBook book;
+  book.Load(work / "册.pgs");
+  BookOutputRequest request;
+  request.kind = BookOutputKind::JpgSingle;
+  QVERIFY(OutputBook(book, request, t.context).done);
+  QCOMPARE(DecodeJpegFile(work / "out/册/报价.jpg").image.height, 500);
+  QCOMPARE(DecodeJpegFile(work / "out/册/报价_2.jpg").image.height, 2100);
+  QVERIFY(!std::filesystem::exists(work / "out/册/说明.jpg"));
+
+  request.kind = BookOutputKind::Pdf;
+  const BookOutputResult pdf = OutputBook(book, request, t.context);
+  QCOMPARE(QString::fromStdString(pdf.path), QString::fromStdString(work / "out/册/样品册.pdf"));
+  QProcess pdfinfo;
+  pdfinfo.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.path)});
+  QVERIFY(pdfinfo.waitForFinished());
+  const std::string info = pdfinfo.readAllStandardOutput().toStdString();
+  QVERIFY2(info.find("Pages:           4") != std::string::npos, info.c_str());  // 1 + 3
+  QCOMPARE(test::ReadBytes(work / "out/册/我的.txt"), std::string("mine"));
+
+  // A book with nothing to draw is a failure, not an empty success.
+  test::WriteLines(work / "册.pgs", {"Catalog_name=空册", "Catalog_Output=" + (work / "out"),
+                                     "{$Files}", "说明.doc", "missing.htm"});
+  book.Load(work / "册.pgs");
+  bool refused = false;
+  try {
+    OutputBook(book, request, t.context);
+  } catch (const UserError& error) {
+    refused = std::string(error.what()) == "目录册中没有可以转换为图片的文件，没有生成PDF。";
+  }
+  QVERIFY(refused);
+  QVERIFY(!std::filesystem::exists(work / "out/册/空册.pdf"));
 }
 
 }  // namespace pagora

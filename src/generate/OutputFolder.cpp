@@ -1,0 +1,204 @@
+#include "generate/OutputFolder.h"
+
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/TextFile.h"
+#include "base/UserError.h"
+#include "generate/OutputNames.h"
+#include "platform/Ui.h"
+
+namespace fs = std::filesystem;
+
+namespace pagora {
+namespace {
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1) {
+    parts.push_back(text.substr(start, at - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// A record line names a file inside the folder, nothing else: a record that came with
+// a folder from elsewhere cannot lead outside it.
+bool InsideName(std::string_view relative) {
+  if (relative.empty() || relative.front() == '/' || relative.find('\\') != std::string::npos) {
+    return false;
+  }
+  for (const std::string& part : SplitAt(std::string(relative), '/')) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return true;
+}
+
+// "images/a_2.jpg" from "images/a.jpg": the number goes into the file name only.
+std::string NumberedRelative(const std::string& relative, int n) {
+  const size_t slash = relative.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return relative.substr(0, start) + NumberedName(relative.substr(start), n);
+}
+
+long long TimeOf(const fs::path& path, std::error_code& error) {
+  return fs::last_write_time(path, error).time_since_epoch().count();
+}
+
+}  // namespace
+
+OutputFolder::OutputFolder(std::string folder, Ui& ui)
+    : folder_(WithTrailingSlash(folder)), ui_(ui) {
+  ReadRecord();
+}
+
+void OutputFolder::ReadRecord() {
+  const std::string path = folder_ + kRecordName;
+  if (!FileExists(path)) return;
+  for (const std::string& line : ReadTextLines(path).lines) {
+    const std::vector<std::string> parts = SplitAt(line, '\t');
+    if (parts.size() != 4 || !InsideName(parts[3])) continue;
+    Stamp stamp{parts[0], 0, 0};
+    try {
+      stamp.size = std::stoull(parts[1]);
+      stamp.time = std::stoll(parts[2]);
+    } catch (const std::exception&) {
+      continue;  // a damaged line names nothing
+    }
+    record_[parts[3]] = stamp;
+  }
+}
+
+bool OutputFolder::Unchanged(const std::string& relative, const Stamp& stamp) const {
+  const fs::path path = folder_ + relative;
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error || size != stamp.size) return false;
+  const long long time = TimeOf(path, error);
+  return !error && time == stamp.time;
+}
+
+OutputFolder::State OutputFolder::StateOf(const std::string& relative,
+                                          const std::string& source) const {
+  const fs::path target = folder_ + relative;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(target, error);
+  if (!fs::exists(status)) return State::Free;
+  if (fs::is_directory(status)) return State::Users;
+  if (!source.empty() && fs::equivalent(source, target, error)) return State::Same;
+  if (written_.count(relative)) return State::Ours;
+  if (const auto known = record_.find(relative);
+      known != record_.end() && Unchanged(relative, known->second)) {
+    return State::Ours;
+  }
+  if (allowed_.count(relative)) return State::Ours;
+  if (!source.empty() && fs::is_regular_file(status) && SameFileContent(source, target.string())) {
+    return State::Same;
+  }
+  return State::Users;
+}
+
+bool OutputFolder::AskReplace(const std::string& relative) {
+  const Answer answer = ui_.ShowMessage(
+      "确认文件替换",
+      "此文件夹已经包含一个名为“" + FileNameOf(relative) + "”的文件。\n要替换它吗？",
+      MessageIcon::Question, MessageButtons::YesNoCancel);
+  if (answer == Answer::Cancel) throw UserError("输出已取消，没有替换任何文件。");
+  if (answer != Answer::Yes) return false;
+  allowed_.insert(relative);
+  return true;
+}
+
+bool OutputFolder::Refuses(const std::string& relative, const std::string& source) {
+  if (StateOf(relative, source) != State::Users) return false;
+  // Asked once per source: the numbered names after a No are taken silently.
+  if (declinedSources_.count(source)) return true;
+  std::error_code error;
+  if (fs::is_directory(folder_ + relative, error) || !AskReplace(relative)) {
+    declinedSources_.insert(source);
+    return true;
+  }
+  return false;
+}
+
+std::string OutputFolder::Claim(const std::string& relative) {
+  std::string name = relative;
+  for (int n = 2;; ++n) {
+    const State state = StateOf(name, "");
+    if (state != State::Users) return name;
+    std::error_code error;
+    if (n == 2 && !fs::is_directory(folder_ + name, error) && AskReplace(name)) return name;
+    name = NumberedRelative(relative, n);
+  }
+}
+
+void OutputFolder::Prepare(const std::string& relative) {
+  std::error_code error;
+  fs::create_directories(fs::path(folder_ + relative).parent_path(), error);
+  if (error) {
+    throw UserError("无法创建文件夹“" + fs::path(folder_ + relative).parent_path().string() +
+                    "”：" + error.message());
+  }
+}
+
+void OutputFolder::Write(const std::string& relative, const Lines& lines) {
+  Prepare(relative);
+  WriteTextLines(folder_ + relative, lines);
+  written_.insert(relative);
+}
+
+void OutputFolder::Copy(const std::string& source, const std::string& relative) {
+  const State state = StateOf(relative, source);
+  if (state == State::Same) {
+    // Still ours when an earlier run put these bytes there.
+    if (const auto known = record_.find(relative);
+        known != record_.end() && Unchanged(relative, known->second)) {
+      written_.insert(relative);
+    }
+    return;
+  }
+  Prepare(relative);
+  ReplaceFileWithCopy(source, folder_ + relative);
+  written_.insert(relative);
+}
+
+void OutputFolder::MoveIn(const std::string& made, const std::string& relative) {
+  Prepare(relative);
+  MoveFileIntoPlace(made, folder_ + relative);
+  written_.insert(relative);
+}
+
+void OutputFolder::Commit(const std::string& kind) {
+  Lines lines;
+  std::error_code error;
+  for (const auto& [relative, stamp] : record_) {
+    if (written_.count(relative) || !Unchanged(relative, stamp)) continue;
+    if (stamp.kind == kind && kind != kSingleFile) {
+      fs::remove(folder_ + relative, error);
+      continue;
+    }
+    lines.push_back(stamp.kind + "\t" + std::to_string(stamp.size) + "\t" +
+                    std::to_string(stamp.time) + "\t" + relative);
+  }
+  for (const std::string& relative : written_) {
+    const fs::path path = folder_ + relative;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error) continue;
+    const long long time = TimeOf(path, error);
+    if (error) continue;
+    lines.push_back(kind + "\t" + std::to_string(size) + "\t" + std::to_string(time) + "\t" +
+                    relative);
+  }
+  const std::string record = folder_ + kRecordName;
+  if (lines.empty()) {
+    fs::remove(record, error);
+    return;
+  }
+  WriteTextLines(record, lines);
+}
+
+}  // namespace pagora

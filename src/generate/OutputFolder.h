@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "base/KeyValueLines.h"
+
+namespace pagora {
+
+class Ui;
+
+// The one rule every output keeps in a folder the user can see: it replaces or removes
+// only files that it made itself for an output, never the user's pictures, pages, book
+// files or anything else kept there. What the program made is listed in the folder's
+// record (kRecordName, with each file's size and time), so a later output knows its own
+// files; a file the user changed since is the user's again.
+//
+// Writing over a file of the user's asks "确认文件替换" first: Yes replaces it, No keeps
+// it and the output takes the next free name ("NAME_2.ext"), Cancel stops the output.
+// Every file is written under a temporary name and renamed into place.
+class OutputFolder {
+ public:
+  static constexpr const char* kRecordName = ".pagora-output";
+
+  // Kinds of output that share a folder; a run removes what earlier runs of its own
+  // kind made and it did not make again. Single files are never removed that way.
+  static constexpr const char* kSingleFile = "file";
+
+  OutputFolder(std::string folder, Ui& ui);
+
+  // The folder, with a trailing "/".
+  const std::string& Path() const { return folder_; }
+
+  // For the output's names: true when `relative` cannot be given to `source` because a
+  // different file of the user's is there and the user keeps it.
+  bool Refuses(const std::string& relative, const std::string& source);
+
+  // The name under which one of the output's own files (an archive, the page) goes:
+  // `relative`, or a numbered one when the user keeps a file of that name.
+  std::string Claim(const std::string& relative);
+
+  // Puts a file of the output in place; each is recorded as made by the program.
+  void Write(const std::string& relative, const Lines& lines);
+  // A copy of `source`; nothing is written when the target is that very file or holds
+  // its bytes already.
+  void Copy(const std::string& source, const std::string& relative);
+  // Moves a finished file made elsewhere (a temporary folder) into place.
+  void MoveIn(const std::string& made, const std::string& relative);
+  // Records a file that the caller wrote in place itself, atomically (an archive).
+  void Made(const std::string& relative) { written_.insert(relative); }
+
+  // Ends the run: files recorded under `kind` by earlier runs that this run did not
+  // write, and that nobody changed since, are removed; the record is saved.
+  void Commit(const std::string& kind);
+
+ private:
+  enum class State { Free, Ours, Same, Users };
+  struct Stamp {
+    std::string kind;
+    uintmax_t size = 0;
+    long long time = 0;
+  };
+
+  State StateOf(const std::string& relative, const std::string& source) const;
+  bool Unchanged(const std::string& relative, const Stamp& stamp) const;
+  bool AskReplace(const std::string& relative);
+  void Prepare(const std::string& relative);
+  void ReadRecord();
+
+  std::string folder_;
+  Ui& ui_;
+  std::map<std::string, Stamp> record_;    // from earlier runs
+  std::set<std::string> written_;          // this run's files
+  std::set<std::string> allowed_;          // files of the user's the user let us replace
+  std::set<std::string> declinedSources_;  // sources whose own name the user kept
+};
+
+}  // namespace pagora

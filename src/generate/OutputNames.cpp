@@ -1,0 +1,59 @@
+#include "generate/OutputNames.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/Paths.h"
+#include "base/Strings.h"
+
+namespace fs = std::filesystem;
+
+namespace pagora {
+namespace {
+
+// The same file reached by two spellings ("a/../b.jpg", a link) is one source.
+std::string SourceKey(const std::string& source) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(source, error);
+  return error ? source : canonical.string();
+}
+
+}  // namespace
+
+std::string NumberedName(const std::string& name, int n) {
+  const size_t dot = name.rfind('.');
+  const std::string suffix = "_" + std::to_string(n);
+  if (dot == std::string::npos || dot == 0) return name + suffix;
+  return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+OutputNames::OutputNames(Refusal refuse) : refuse_(std::move(refuse)) {}
+
+void OutputNames::Reserve(const std::string& name) { takenNames_.insert(ToUpperAscii(name)); }
+
+bool OutputNames::Taken(const std::string& name, const std::string& source) const {
+  if (takenNames_.count(ToUpperAscii(name))) return true;
+  return refuse_ && refuse_(name, source);
+}
+
+std::string OutputNames::NameOf(const std::string& source, const std::string& wanted) {
+  const std::string key = SourceKey(source);
+  if (const auto known = bySource_.find(key); known != bySource_.end()) return known->second;
+  const std::string own = wanted.empty() ? FileNameOf(source) : wanted;
+  std::string name = own;
+  for (int n = 2; Taken(name, source); ++n) name = NumberedName(own, n);
+  takenNames_.insert(ToUpperAscii(name));
+  bySource_[key] = name;
+  files_.push_back({source, name});
+  return name;
+}
+
+std::string PageFiles::Use(const std::string& source) {
+  std::string name = names.NameOf(source);
+  const bool listed = std::any_of(copies.begin(), copies.end(),
+                                  [&](const CopiedFile& file) { return file.name == name; });
+  if (!listed) copies.push_back({source, name});
+  return name;
+}
+
+}  // namespace pagora
