@@ -115,11 +115,12 @@ bool OutputFolder::AskReplace(const std::string& relative) {
 
 bool OutputFolder::Refuses(const std::string& relative, const std::string& source) {
   if (StateOf(relative, source) != State::Users) return false;
-  // Asked once per source: the numbered names after a No are taken silently.
-  if (declinedSources_.count(source)) return true;
+  // A name the user kept is kept for every picture, and each picture asks once: the
+  // numbered names after a No are passed over silently.
+  if (declinedNames_.count(relative) || !askedSources_.insert(source).second) return true;
   std::error_code error;
   if (fs::is_directory(folder_ + relative, error) || !AskReplace(relative)) {
-    declinedSources_.insert(source);
+    declinedNames_.insert(relative);
     return true;
   }
   return false;

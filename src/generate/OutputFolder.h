@@ -74,7 +74,8 @@ class OutputFolder {
   std::map<std::string, Stamp> record_;    // from earlier runs
   std::set<std::string> written_;          // this run's files
   std::set<std::string> allowed_;          // files of the user's the user let us replace
-  std::set<std::string> declinedSources_;  // sources whose own name the user kept
+  std::set<std::string> declinedNames_;    // files of the user's the user keeps
+  std::set<std::string> askedSources_;     // pictures the user was asked about
 };
 
 }  // namespace pagora
