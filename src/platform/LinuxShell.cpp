@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
-#include "base/AtomicFile.h"
 #include "platform/Ui.h"
 
 extern char** environ;
@@ -98,38 +96,6 @@ bool LinuxShell::StartProgram(const std::string& program,
 bool LinuxShell::ComposeMail(const std::string& attachment) {
   const std::string mailer = FindProgram("xdg-email");
   return !mailer.empty() && StartProgram(mailer, {"--attach", attachment});
-}
-
-bool LinuxShell::CopyFiles(const std::vector<std::string>& files, const std::string& folder,
-                           Ui& ui) {
-  return CopyFilesAsking(files, folder, ui);
-}
-
-bool CopyFilesAsking(const std::vector<std::string>& files, const std::string& folder, Ui& ui) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  // The copy reports in the panel of the operation it belongs to and leaves it shown.
-  for (size_t i = 0; i < files.size(); ++i) {
-    const fs::path source(files[i]);
-    const fs::path target = fs::path(folder) / source.filename();
-    ui.ShowProgress("正在复制：" + source.filename().string(), int(i) + 1, int(files.size()));
-    if (fs::equivalent(source, target, error)) continue;  // already in place
-    // A file with the same bytes is no replacement: nothing to ask, nothing to copy.
-    if (fs::exists(target) && SameFileContent(source.string(), target.string())) continue;
-    if (fs::exists(target)) {
-      const Answer answer = ui.ShowMessage(
-          "确认文件替换",
-          "此文件夹已经包含一个名为“" + target.filename().string() + "”的文件。\n要替换它吗？",
-          MessageIcon::Question, MessageButtons::YesNoCancel);
-      if (answer == Answer::Cancel) return false;
-      if (answer != Answer::Yes) continue;
-    }
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
-      ui.ShowMessage("复制文件出错", "无法复制“" + source.string() + "”：" + error.message(),
-                     MessageIcon::Error, MessageButtons::Ok);
-    }
-  }
-  return true;
 }
 
 }  // namespace pagora

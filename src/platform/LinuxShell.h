@@ -4,7 +4,7 @@
 
 namespace pagora {
 
-// The Shell of a Linux desktop: xdg-open, posix_spawn, a copy with questions.
+// The Shell of a Linux desktop: xdg-open, posix_spawn, xdg-email.
 class LinuxShell final : public Shell {
  public:
   bool OpenPath(const std::string& path) override;
@@ -14,10 +14,6 @@ class LinuxShell final : public Shell {
   // Through xdg-email, which hands the file to the desktop's mail client.
   bool ComposeMail(const std::string& attachment) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
-  bool CopyFiles(const std::vector<std::string>& files, const std::string& folder, Ui& ui) override;
 };
-
-// The copy behind LinuxShell::CopyFiles, shared by every Shell that copies itself.
-bool CopyFilesAsking(const std::vector<std::string>& files, const std::string& folder, Ui& ui);
 
 }  // namespace pagora

@@ -35,11 +35,6 @@ class Shell {
   // Opens the user's mail client with a new message that has the file attached; false
   // when there is no mail client to start.
   virtual bool ComposeMail(const std::string& attachment) = 0;
-
-  // Copies the files into `folder` (created when missing) with progress; before
-  // replacing a file of the same name the user is asked. False when the user stopped.
-  virtual bool CopyFiles(const std::vector<std::string>& files, const std::string& folder,
-                         Ui& ui) = 0;
 };
 
 }  // namespace pagora

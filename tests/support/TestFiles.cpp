@@ -70,10 +70,6 @@ bool RecordingShell::StartProgram(const std::string& program,
   return true;
 }
 
-bool RecordingShell::CopyFiles(const std::vector<std::string>& files, const std::string& folder,
-                               Ui& ui) {
-  return CopyFilesAsking(files, folder, ui);
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

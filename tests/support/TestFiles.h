@@ -40,7 +40,7 @@ class SequenceIds final : public IdSource {
 };
 
 // A Shell that starts nothing: it records what it was asked to open and run, finds
-// only the programs it is given, and copies files for real.
+// only the programs it is given.
 class RecordingShell final : public Shell {
  public:
   std::vector<std::string> opened;
@@ -57,7 +57,6 @@ class RecordingShell final : public Shell {
                  const std::string& workingFolder) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
   bool ComposeMail(const std::string& attachment) override;
-  bool CopyFiles(const std::vector<std::string>& files, const std::string& folder, Ui& ui) override;
 };
 
 // Everything a core operation needs, with a scripted Ui and an AppDir of its own.
