@@ -54,13 +54,9 @@ echo "Items (number, picture, then number, name, price, unit, weight, spec, desc
 cli items "$page"
 echo
 echo "Catalog as a PDF, as a ZIP archive and as a web page folder (open the .htm in a browser):"
-# Every output of a page replaces the page's earlier files, so each is kept aside.
-pdf=$(cli output "$page" pdf 2>/dev/null)
-mv "$pdf" "$demo/"
-echo "$demo/$(basename "$pdf")"
-zip=$(cli output "$page" zip)
-mv "$zip" "$demo/"
-echo "$demo/$(basename "$zip")"
+# Each output of the page lands in its output folder beside the others.
+cli output "$page" pdf 2>/dev/null
+cli output "$page" zip
 cli output "$page" html
 echo
 echo "To work on the page in the window: $root/build/bin/pagora '$page'"
