@@ -192,7 +192,7 @@ std::string DeliverHtml(const GeneratedPage& page, Context& context) {
   }
   const std::string name = page.folder->Claim(page.number + ".htm");
   page.folder->Write(name, page.html);
-  page.folder->Commit("page-html");
+  page.folder->Commit();
   return page.pageDir + name;
 }
 
@@ -206,7 +206,7 @@ std::string PutInPageDir(const GeneratedPage& page, const std::string& made,
   }
   const std::string claimed = page.folder->Claim(name);
   page.folder->MoveIn(made, claimed);
-  page.folder->Commit(OutputFolder::kSingleFile);
+  page.folder->Commit();
   return page.pageDir + claimed;
 }
 
@@ -346,7 +346,10 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     pageDir = WithTrailingSlash(request.privateFolder);
   } else {
     pageDir = ResolvePageDir(page, context);
-    folder.emplace(pageDir, ui);
+    const char* kind = mode == OutputMode::Html            ? "page-html"
+                       : mode == OutputMode::PackageSource ? "page-source"
+                                                           : OutputFolder::kSingleFile;
+    folder.emplace(pageDir, kind, ui);
   }
   // The folder outputs put the pictures beside the user's files: a name the user's own
   // file has is not given to a different picture.

@@ -1,5 +1,10 @@
 #include "generate/OutputFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "base/AtomicFile.h"
@@ -50,8 +55,11 @@ long long TimeOf(const fs::path& path, std::error_code& error) {
 
 }  // namespace
 
-OutputFolder::OutputFolder(std::string folder, Ui& ui)
-    : folder_(WithTrailingSlash(folder)), ui_(ui) {
+// Temporary files are listed under this kind until they land.
+constexpr const char* kTemporary = "temp";
+
+OutputFolder::OutputFolder(std::string folder, std::string kind, Ui& ui)
+    : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui) {
   ReadRecord();
 }
 
@@ -61,6 +69,14 @@ void OutputFolder::ReadRecord() {
   for (const std::string& line : ReadTextLines(path).lines) {
     const std::vector<std::string> parts = SplitAt(line, '\t');
     if (parts.size() != 4 || !InsideName(parts[3])) continue;
+    if (parts[0] == kTemporary) {
+      // Left by an output that was stopped while making it.
+      std::error_code error;
+      if (fs::is_regular_file(fs::symlink_status(folder_ + parts[3], error))) {
+        fs::remove(folder_ + parts[3], error);
+      }
+      continue;
+    }
     Stamp stamp{parts[0], 0, 0};
     try {
       stamp.size = std::stoull(parts[1]);
@@ -68,8 +84,26 @@ void OutputFolder::ReadRecord() {
     } catch (const std::exception&) {
       continue;  // a damaged line names nothing
     }
-    record_[parts[3]] = stamp;
+    record_.emplace(parts[3], stamp);
   }
+}
+
+void OutputFolder::SaveRecord() const {
+  Lines lines;
+  for (const auto& [relative, stamp] : record_) {
+    lines.push_back(stamp.kind + "\t" + std::to_string(stamp.size) + "\t" +
+                    std::to_string(stamp.time) + "\t" + relative);
+  }
+  for (const std::string& temp : temps_) {
+    lines.push_back(std::string(kTemporary) + "\t0\t0\t" + temp);
+  }
+  const std::string record = folder_ + kRecordName;
+  std::error_code error;
+  if (lines.empty()) {
+    fs::remove(record, error);
+    return;
+  }
+  WriteFileAtomically(record, EncodeTextLines(lines), Durability::Replaceable);
 }
 
 bool OutputFolder::Unchanged(const std::string& relative, const Stamp& stamp) const {
@@ -82,6 +116,14 @@ bool OutputFolder::Unchanged(const std::string& relative, const Stamp& stamp) co
   return !error && time == stamp.time;
 }
 
+bool OutputFolder::IsOurs(const std::string& relative) const {
+  const auto [first, last] = record_.equal_range(relative);
+  for (auto it = first; it != last; ++it) {
+    if (Unchanged(relative, it->second)) return true;
+  }
+  return false;
+}
+
 OutputFolder::State OutputFolder::StateOf(const std::string& relative,
                                           const std::string& source) const {
   const fs::path target = folder_ + relative;
@@ -90,12 +132,9 @@ OutputFolder::State OutputFolder::StateOf(const std::string& relative,
   if (!fs::exists(status)) return State::Free;
   if (fs::is_directory(status)) return State::Users;
   if (!source.empty() && fs::equivalent(source, target, error)) return State::Same;
-  if (written_.count(relative)) return State::Ours;
-  if (const auto known = record_.find(relative);
-      known != record_.end() && Unchanged(relative, known->second)) {
+  if (written_.count(relative) || allowed_.count(relative) || IsOurs(relative)) {
     return State::Ours;
   }
-  if (allowed_.count(relative)) return State::Ours;
   if (!source.empty() && fs::is_regular_file(status) && SameFileContent(source, target.string())) {
     return State::Same;
   }
@@ -146,60 +185,102 @@ void OutputFolder::Prepare(const std::string& relative) {
   }
 }
 
-void OutputFolder::Write(const std::string& relative, const Lines& lines) {
-  Prepare(relative);
-  WriteTextLines(folder_ + relative, lines);
+void OutputFolder::Land(const std::string& from, const std::string& relative) {
+  // Recorded before it lands: killed between the two, the record names a file that is
+  // not there yet, which is harmless; the other way round it would be the user's.
+  std::error_code error;
+  const uintmax_t size = fs::file_size(from, error);
+  const long long time = error ? 0 : TimeOf(from, error);
+  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + error.message());
+  record_.emplace(relative, Stamp{kind_, size, time});
+  SaveRecord();
+  fs::rename(from, folder_ + relative, error);
+  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + error.message());
   written_.insert(relative);
+}
+
+void OutputFolder::Place(const std::string& relative,
+                         const std::function<void(const std::string&)>& fill) {
+  Prepare(relative);
+  const std::string target = folder_ + relative;
+  std::string temp = FolderOf(target) + "." + FileNameOf(target) + ".tmp-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw UserError("无法写入文件“" + target + "”：" + std::strerror(errno));
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);  // mkstemp's own mode would hide the output from others
+  close(fd);
+  const std::string tempRelative = temp.substr(folder_.size());
+  temps_.insert(tempRelative);
+  try {
+    SaveRecord();
+    fill(temp);
+    Land(temp, relative);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    temps_.erase(tempRelative);
+    throw;
+  }
+  temps_.erase(tempRelative);
+}
+
+void OutputFolder::Write(const std::string& relative, const Lines& lines) {
+  Place(relative, [&](const std::string& temp) {
+    WriteFileAtomically(temp, EncodeTextLines(lines), Durability::Replaceable);
+  });
 }
 
 void OutputFolder::Copy(const std::string& source, const std::string& relative) {
   const State state = StateOf(relative, source);
   if (state == State::Same) {
-    // Still ours when an earlier run put these bytes there.
-    if (const auto known = record_.find(relative);
-        known != record_.end() && Unchanged(relative, known->second)) {
-      written_.insert(relative);
-    }
+    if (IsOurs(relative)) written_.insert(relative);  // still ours: an earlier run's bytes
     return;
   }
-  Prepare(relative);
-  ReplaceFileWithCopy(source, folder_ + relative);
-  written_.insert(relative);
+  Place(relative, [&](const std::string& temp) {
+    std::error_code error;
+    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);
+    if (error) throw UserError("无法复制文件“" + source + "”：" + error.message());
+  });
 }
 
 void OutputFolder::MoveIn(const std::string& made, const std::string& relative) {
   Prepare(relative);
-  MoveFileIntoPlace(made, folder_ + relative);
-  written_.insert(relative);
+  // On the same file system the finished file itself is renamed into place.
+  struct stat from {}, to {};
+  if (stat(made.c_str(), &from) == 0 &&
+      stat(fs::path(folder_ + relative).parent_path().c_str(), &to) == 0 &&
+      from.st_dev == to.st_dev) {
+    Land(made, relative);
+    return;
+  }
+  Place(relative, [&](const std::string& temp) {
+    std::error_code copyError;
+    fs::copy_file(made, temp, fs::copy_options::overwrite_existing, copyError);
+    if (copyError) throw UserError("无法写入文件“" + temp + "”：" + copyError.message());
+  });
 }
 
-void OutputFolder::Commit(const std::string& kind) {
-  Lines lines;
+void OutputFolder::Commit() {
   std::error_code error;
+  std::multimap<std::string, Stamp> kept;
   for (const auto& [relative, stamp] : record_) {
     if (written_.count(relative) || !Unchanged(relative, stamp)) continue;
-    if (stamp.kind == kind && kind != kSingleFile) {
+    if (stamp.kind == kind_ && kind_ != kSingleFile) {
       fs::remove(folder_ + relative, error);
       continue;
     }
-    lines.push_back(stamp.kind + "\t" + std::to_string(stamp.size) + "\t" +
-                    std::to_string(stamp.time) + "\t" + relative);
+    kept.emplace(relative, stamp);
   }
   for (const std::string& relative : written_) {
     const fs::path path = folder_ + relative;
     const uintmax_t size = fs::file_size(path, error);
     if (error) continue;
     const long long time = TimeOf(path, error);
-    if (error) continue;
-    lines.push_back(kind + "\t" + std::to_string(size) + "\t" + std::to_string(time) + "\t" +
-                    relative);
+    if (!error) kept.emplace(relative, Stamp{kind_, size, time});
   }
-  const std::string record = folder_ + kRecordName;
-  if (lines.empty()) {
-    fs::remove(record, error);
-    return;
-  }
-  WriteTextLines(record, lines);
+  record_ = std::move(kept);
+  SaveRecord();
 }
 
 }  // namespace pagora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,7 +20,9 @@ class Ui;
 //
 // Writing over a file of the user's asks "确认文件替换" first: Yes replaces it, No keeps
 // it and the output takes the next free name ("NAME_2.ext"), Cancel stops the output.
-// Every file is written under a temporary name and renamed into place.
+// Every file is written under a temporary name and renamed into place, and the record
+// names it before it lands, so an output killed at any moment leaves no file that a
+// later output would take for the user's.
 class OutputFolder {
  public:
   static constexpr const char* kRecordName = ".pagora-output";
@@ -28,7 +31,7 @@ class OutputFolder {
   // kind made and it did not make again. Single files are never removed that way.
   static constexpr const char* kSingleFile = "file";
 
-  OutputFolder(std::string folder, Ui& ui);
+  OutputFolder(std::string folder, std::string kind, Ui& ui);
 
   // The folder, with a trailing "/".
   const std::string& Path() const { return folder_; }
@@ -48,12 +51,10 @@ class OutputFolder {
   void Copy(const std::string& source, const std::string& relative);
   // Moves a finished file made elsewhere (a temporary folder) into place.
   void MoveIn(const std::string& made, const std::string& relative);
-  // Records a file that the caller wrote in place itself, atomically (an archive).
-  void Made(const std::string& relative) { written_.insert(relative); }
 
-  // Ends the run: files recorded under `kind` by earlier runs that this run did not
-  // write, and that nobody changed since, are removed; the record is saved.
-  void Commit(const std::string& kind);
+  // Ends the run: files recorded under this run's kind by earlier runs that this run
+  // did not write, and that nobody changed since, are removed; the record is saved.
+  void Commit();
 
  private:
   enum class State { Free, Ours, Same, Users };
@@ -65,13 +66,20 @@ class OutputFolder {
 
   State StateOf(const std::string& relative, const std::string& source) const;
   bool Unchanged(const std::string& relative, const Stamp& stamp) const;
+  bool IsOurs(const std::string& relative) const;
   bool AskReplace(const std::string& relative);
   void Prepare(const std::string& relative);
+  // Makes the file through a temporary file beside it that `fill` writes.
+  void Place(const std::string& relative, const std::function<void(const std::string&)>& fill);
+  void Land(const std::string& from, const std::string& relative);
   void ReadRecord();
+  void SaveRecord() const;
 
   std::string folder_;
+  std::string kind_;
   Ui& ui_;
-  std::map<std::string, Stamp> record_;    // from earlier runs
+  std::multimap<std::string, Stamp> record_;  // earlier runs' files and this run's
+  std::set<std::string> temps_;            // temporary files being made
   std::set<std::string> written_;          // this run's files
   std::set<std::string> allowed_;          // files of the user's the user let us replace
   std::set<std::string> declinedNames_;    // files of the user's the user keeps

@@ -109,7 +109,7 @@ std::string PutInFolder(OutputFolder& destination, const std::string& made,
                         const std::string& name) {
   const std::string placed = destination.Claim(name);
   destination.MoveIn(made, placed);
-  destination.Commit(OutputFolder::kSingleFile);
+  destination.Commit();
   return destination.Path() + placed;
 }
 
@@ -159,13 +159,13 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   // The book is made whole in a working folder of its own; BOOKDIR, where the user may
   // keep the book's pages and pictures, only receives the finished result. A failure
   // leaves BOOKDIR as it was.
-  OutputFolder destination(bookDir, ui);
   TempFolder work(context.appDir + "tmp", "book");
   const std::string stage = work.Path() + "book/";
   fs::create_directories(stage + "images");
   const bool package = request.kind == BookOutputKind::Package;
   const bool folderKind =
       request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Preview;
+  OutputFolder destination(bookDir, folderKind ? "book-html" : OutputFolder::kSingleFile, ui);
   // images/: the pictures of every page and the book's other files, one name each.
   OutputNames names(folderKind ? OutputNames::Refusal([&](const std::string& name,
                                                            const std::string& source) {
@@ -272,7 +272,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       }
       destination.MoveIn(stage + "images/" + left, "images/" + left);
       destination.MoveIn(stage + index, index);
-      destination.Commit("book-html");
+      destination.Commit();
       result.path = bookDir;
       if (request.kind == BookOutputKind::Preview) {
         context.shell.OpenPath(bookDir + index);
@@ -373,7 +373,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
         destination.MoveIn(file, placed);
         if (result.path.empty() || pdf) result.path = bookDir + placed;
       }
-      destination.Commit(OutputFolder::kSingleFile);
+      destination.Commit();
       if (!pdf) result.path = bookDir;
       break;
     }

@@ -74,7 +74,7 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
       generated.folder->Copy(file.source, "images/" + file.name);
     }
     generated.folder->Write(generated.folder->Claim("catalog.pgt"), source);
-    generated.folder->Commit("page-source");
+    generated.folder->Commit();
     return {};
   }
   TempFolder work(context.appDir + "tmp", "pga");

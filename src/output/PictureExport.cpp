@@ -170,14 +170,15 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
     if (FileExists(pdfPath)) made.push_back(pdfPath);
   }
   // Into the target folder, beside what the user keeps there.
-  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder, ui);
+  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder,
+                      OutputFolder::kSingleFile, ui);
   std::string result;
   for (const std::string& file : made) {
     const std::string placed = target.Claim(FileNameOf(file));
     target.MoveIn(file, placed);
     if (result.empty()) result = target.Path() + placed;
   }
-  target.Commit(OutputFolder::kSingleFile);
+  target.Commit();
   ui.ShowProgress("完毕……", 100, 100);
   return result;
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/TempFolder.h"
 #include "base/UserError.h"
 #include "support/TestFiles.h"
 
@@ -37,6 +40,41 @@ TEST(AtomicFile, FailureKeepsTheOldFileAndCleansUp) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "taken/inner"));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
   EXPECT_THROW(WriteFileAtomically(dir / "no/such/folder.pgt", "x"), UserError);
+}
+
+}  // namespace
+}  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// A work folder goes with its operation; one left by a killed process goes with the
+// next, while other folders (an unpacked package, a live process's work) stay.
+TEST(TempFolder, RemovedAfterUseAndWhenItsProcessIsGone) {
+  test::TempDir parent;
+  std::string path;
+  {
+    TempFolder work(parent.path(), "book");
+    path = work.Path();
+    test::WriteBytes(path + "x.htm", "x");
+    EXPECT_EQ(path.rfind(parent / ("book-" + std::to_string(getpid()) + "-"), 0), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string abandoned = parent / ("zip-" + std::to_string(gone) + "-aB3dE9");
+  const std::string alive = parent / ("zip-" + std::to_string(getppid()) + "-aB3dE9");
+  for (const std::string& folder : {abandoned, alive, parent / "样品-1-2", parent / "catalog"}) {
+    test::MakeFolder(folder);
+    test::WriteBytes(folder + "/a.jpg", "a");
+  }
+  TempFolder next(parent.path(), "book");
+  EXPECT_FALSE(std::filesystem::exists(abandoned));
+  for (const std::string& folder : {alive, parent / "样品-1-2", parent / "catalog"}) {
+    EXPECT_EQ(test::ReadBytes(folder + "/a.jpg"), "a") << folder;
+  }
 }
 
 }  // namespace
