@@ -218,7 +218,7 @@ TEST_F(Cli, PicturesAndPdfWithoutADisplay) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 1272);  // a 1280-pixel desktop less 8
   EXPECT_GT(size->height, 300);
-  // Only the picture stays: the page and its pictures were made for it.
+  // Only the picture: the page and its pictures it was drawn from were made elsewhere.
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.htm"));
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/images"));
 
@@ -235,6 +235,42 @@ TEST_F(Cli, PicturesAndPdfWithoutADisplay) {
   EXPECT_TRUE(std::filesystem::exists(work / "out/册/样品册.pdf"));
   EXPECT_FALSE(std::filesystem::exists(work / "out/册/images"));
   EXPECT_FALSE(std::filesystem::exists(work / "out/册/index.htm"));
+}
+
+// The page kept in its own output folder with its photos in images/: the pictures and
+// the PDF join them, and nothing of the user's goes. A book with nothing to draw fails.
+TEST_F(Cli, PicturesAndPdfBesideThePageInItsOwnFolder) {
+  CopyShippedData(app.path());
+  const std::string dir = work / "out/Q7/";
+  test::MakeFolder(dir + "images/sub");
+  test::WriteJpeg(dir + "images/IMG_0001.jpg", 64, 48);
+  test::WriteBytes(dir + "images/sub/notes.txt", "mine");
+  const std::string page = dir + "Q7.pgt";
+  ASSERT_EQ(Call({"new", page}).exit, 0);
+  ASSERT_EQ(Call({"import", page, dir + "images/IMG_0001.jpg"}).exit, 0);
+  ASSERT_EQ(Call({"set", page, "{Catalog编号}", "Q7"}).exit, 0);
+  ASSERT_EQ(Call({"set", page, "{输出目录}", work / "out"}).exit, 0);
+  const std::string pageBytes = test::ReadBytes(page);
+  const std::string photo = test::ReadBytes(dir + "images/IMG_0001.jpg");
+  for (const char* kind : {"jpg", "pdf"}) {
+    const CliRun run = Call({"output", page, kind});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, dir + "Q7." + kind + "\n");
+    EXPECT_EQ(test::ReadBytes(page), pageBytes) << kind;
+    EXPECT_EQ(test::ReadBytes(dir + "images/IMG_0001.jpg"), photo) << kind;
+    EXPECT_EQ(test::ReadBytes(dir + "images/sub/notes.txt"), "mine") << kind;
+  }
+
+  test::WriteBytes(work / "说明.doc", std::string("\xD0\xCF\x11\xE0", 4) + std::string(600, '\0'));
+  test::WriteLines(work / "册.pgs",
+                   NewBookLines(BookSettings{.name = "样品册", .output = work / "out"}));
+  ASSERT_EQ(Call({"book-add", work / "册.pgs", work / "说明.doc"}).exit, 0);
+  const CliRun book = Call({"book", work / "册.pgs", "pdf"});
+  EXPECT_EQ(book.exit, 1);
+  EXPECT_EQ(book.out, "");
+  EXPECT_NE(book.err.find("目录册中没有可以转换为图片的文件，没有生成PDF。"), std::string::npos)
+      << book.err;
+  EXPECT_FALSE(std::filesystem::exists(work / "out/册/样品册.pdf"));
 }
 
 TEST_F(Cli, FillSwapAndMove) {
