@@ -38,13 +38,7 @@ struct BookOutputFixture {
 
   BookOutputFixture() {
     const std::string& app = t.context.appDir;
-    test::MakeFolder(app + "html");
-    test::WriteLines(app + "html/head.htm", {"<html><body>"});
-    test::WriteLines(app + "html/foot.htm", {"</body></html>"});
-    test::WriteLines(app + "html/默认.mob", {"2,1,2,3,3,1=0,0,0,0,1,1,0,0,1,0="});
-    for (const char* shared : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
-      test::WriteBytes(app + shared, shared);
-    }
+    test::InstallSmallTemplates(app);
     test::MakeFolder(work / "pages");
     test::WriteJpeg(work / "pages/cup.jpg", 40, 30);
     for (int n = 1; n <= 3; ++n) {

@@ -51,22 +51,12 @@ void ExpectKept(const Snapshot& before, const std::string& folder, const std::st
   }
 }
 
-void InstallTemplates(const std::string& app) {
-  test::MakeFolder(app + "html");
-  test::WriteLines(app + "html/head.htm", {"<html><body>"});
-  test::WriteLines(app + "html/foot.htm", {"</body></html>"});
-  test::WriteLines(app + "html/默认.mob", {"2,1,2,3,3,1=0,0,0,0,1,1,0,0,1,0="});
-  for (const char* shared : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
-    test::WriteBytes(app + shared, shared);
-  }
-}
-
 struct PageFixture {
   test::TestContext t;
   test::TempDir work;
   EditorSession session{t.context};
 
-  PageFixture() { InstallTemplates(t.context.appDir); }
+  PageFixture() { test::InstallSmallTemplates(t.context.appDir); }
 
   void MakePage(const std::vector<std::string>& pictures) {
     CreateNewPage(session.page, session.grid, t.context);
@@ -241,7 +231,7 @@ struct BookFixture {
   test::TempDir work;
   CatalogBook book;
 
-  BookFixture() { InstallTemplates(t.context.appDir); }
+  BookFixture() { test::InstallSmallTemplates(t.context.appDir); }
 
   void WritePage(const std::string& path, const std::string& title, const std::string& picture) {
     Lines page = CreateNewPageText(t.context.appDir, t.clock).lines;

@@ -53,10 +53,7 @@ struct PackageFixture {
 
   PackageFixture() {
     const std::string& app = t.context.appDir;
-    test::MakeFolder(app + "html");
-    test::WriteLines(app + "html/head.htm", {"<html><body>"});
-    test::WriteLines(app + "html/foot.htm", {"</body></html>"});
-    test::WriteLines(app + "html/默认.mob", {"2,1,2,3,3,1=0,0,0,0,1,1,0,0,1,0="});
+    test::InstallSmallTemplates(app);
     test::MakeFolder(work / "a");
     test::MakeFolder(work / "b");
     test::WriteJpeg(work / "a/x.jpg", 30, 20);

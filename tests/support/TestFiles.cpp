@@ -160,4 +160,14 @@ void WriteBmp24(const std::string& path, const RgbImage& image) {
   WriteBytes(path, b);
 }
 
+void InstallSmallTemplates(const std::string& appDir) {
+  MakeFolder(appDir + "html");
+  WriteLines(appDir + "html/head.htm", {"<html><body>"});
+  WriteLines(appDir + "html/foot.htm", {"</body></html>"});
+  WriteLines(appDir + "html/默认.mob", {"2,1,2,3,3,1=0,0,0,0,1,1,0,0,1,0="});
+  for (const char* shared : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
+    WriteBytes(appDir + shared, shared);
+  }
+}
+
 }  // namespace pagora::test

@@ -75,6 +75,10 @@ std::string ReadBytes(const std::string& path);
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 void MakeFolder(const std::string& path);
 
+// The smallest template set of the outputs' tests: a head, a foot, an item table of
+// one picture and one row, and the book's navigation files.
+void InstallSmallTemplates(const std::string& appDir);
+
 // A picture with a colour gradient, so that scaling has something to average.
 RgbImage GradientImage(int width, int height);
 void WriteJpeg(const std::string& path, int width, int height);
