@@ -8,7 +8,6 @@
 
 #include "base/ImageCodecs.h"
 #include "base/TextFile.h"
-#include "platform/LinuxShell.h"
 
 namespace pagora::test {
 
