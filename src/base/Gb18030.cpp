@@ -71,6 +71,32 @@ size_t Gb18030CharLength(std::string_view bytes, size_t p) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// The euro sign of code page 936, and its UTF-8 form.
+constexpr unsigned char kEuroByte = 0x80;
+constexpr std::string_view kEuro = "\xE2\x82\xAC";
+
+// A byte that is no character, kept as U+F700 + byte (U+F780 to U+F7FF): three bytes
+// EF 9E xx or EF 9F xx in UTF-8.
+char* WriteEscaped(unsigned char byte, char* out) {
+  const unsigned code = 0xF700u + byte;
+  *out++ = char(0xE0 | (code >> 12));
+  *out++ = char(0x80 | ((code >> 6) & 0x3F));
+  *out++ = char(0x80 | (code & 0x3F));
+  return out;
+}
+bool IsEscaped(std::string_view utf8, size_t at) {
+  return at + 2 < utf8.size() && utf8[at] == '\xEF' &&
+         (utf8[at + 1] == '\x9E' || utf8[at + 1] == '\x9F') &&
+         static_cast<unsigned char>(utf8[at + 2]) >= 0x80 &&
+         static_cast<unsigned char>(utf8[at + 2]) <= 0xBF;
+}
+unsigned char EscapedByte(std::string_view utf8, size_t at) {
+  const unsigned code = ((unsigned char)utf8[at] & 0x0F) << 12 |
+                        ((unsigned char)utf8[at + 1] & 0x3F) << 6 |
+                        ((unsigned char)utf8[at + 2] & 0x3F);
+  return static_cast<unsigned char>(code - 0xF700u);
+}
+
 // The UTF-8 form of every two-byte character, read from iconv once, so that the
 // common characters are decoded by a table lookup instead of a conversion call.
 class TwoByteTable {
@@ -121,6 +147,8 @@ class TwoByteTable {
         if (utf8.empty() || utf8.size() > 3 || utf8.find(kReplacement) != std::string_view::npos) {
           continue;
         }
+        // Only 0x80 is the euro sign: A2 E3, GB18030's own, is kept as its two bytes.
+        if (utf8 == kEuro || IsEscaped(utf8, 0)) continue;
         Entry& entry = entries_[lead - kFirstLead][trail - kFirstTrail];
         utf8.copy(entry.bytes, utf8.size());
         entry.length = uint8_t(utf8.size());
@@ -131,16 +159,37 @@ class TwoByteTable {
   Entry entries_[kLastLead - kFirstLead + 1][kLastTrail - kFirstTrail + 1];
 };
 
+// The character at `bytes[i]` that the two-byte table does not hold: the euro byte, a
+// four-byte GB18030 character, or a byte that is no character. Returns the bytes used.
+size_t DecodeOther(std::string_view bytes, size_t i, char*& out, size_t& firstBad) {
+  thread_local Converter converter("UTF-8", "GB18030");
+  thread_local std::string piece;
+  const auto byte = static_cast<unsigned char>(bytes[i]);
+  if (byte == kEuroByte) {
+    out = std::copy(kEuro.begin(), kEuro.end(), out);
+    return 1;
+  }
+  auto in = [&](size_t k, unsigned lo, unsigned hi) {
+    if (i + k >= bytes.size()) return false;
+    const auto b = static_cast<unsigned char>(bytes[i + k]);
+    return b >= lo && b <= hi;
+  };
+  if (in(0, 0x81, 0xFE) && in(1, 0x30, 0x39) && in(2, 0x81, 0xFE) && in(3, 0x30, 0x39) &&
+      converter.Run(bytes.substr(i, 4), kReplacement, piece) == std::string::npos &&
+      piece != kEuro && !IsEscaped(piece, 0)) {
+    out = std::copy(piece.begin(), piece.end(), out);
+    return 4;
+  }
+  if (firstBad == std::string::npos) firstBad = i;
+  out = WriteEscaped(byte, out);
+  return 1;
+}
+
 // Writes the UTF-8 form of `bytes` to `out`, which has room for 3 bytes per input byte
-// (the most any byte becomes: a bad byte turns into U+FFFD). Returns the end of the
-// output; `firstBad` receives the offset of the first byte that could not be decoded.
-// ASCII and two-byte characters are decoded here; four-byte characters and bad bytes
-// go to iconv, from there to the end of their line (a line break never occurs inside
-// a character, so iconv starts and stops on character boundaries).
+// (the most any byte becomes). Returns the end of the output; `firstBad` receives the
+// offset of the first byte that could not be decoded.
 char* DecodeInto(std::string_view bytes, char* out, size_t& firstBad) {
   const TwoByteTable& table = TwoByteTable::Get();
-  thread_local Converter slow("UTF-8", "GB18030");
-  thread_local std::string piece;
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
@@ -168,12 +217,7 @@ char* DecodeInto(std::string_view bytes, char* out, size_t& firstBad) {
         continue;
       }
     }
-    size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = n;
-    const size_t bad = slow.Run(bytes.substr(i, end - i), kReplacement, piece);
-    if (bad != std::string::npos && firstBad == std::string::npos) firstBad = i + bad;
-    out = std::copy(piece.begin(), piece.end(), out);
-    i = end;
+    i += DecodeOther(bytes, i, out, firstBad);
   }
   return out;
 }
@@ -222,9 +266,35 @@ DecodedLines DecodeGb18030Lines(std::string_view bytes) {
 }
 
 std::string EncodeGb18030(std::string_view utf8) {
-  std::string out;
   thread_local Converter converter("GB18030", "UTF-8");
-  converter.Run(utf8, "?", out);
+  std::string out;
+  // The euro sign and kept bytes are written by hand, the runs between them by iconv.
+  size_t start = 0;
+  std::string piece;
+  auto flush = [&](size_t end) {
+    if (end == start) return;
+    converter.Run(utf8.substr(start, end - start), "?", piece);
+    out += piece;
+  };
+  for (size_t at = 0; at + 2 < utf8.size(); ++at) {
+    if (utf8[at] != '\xE2' && utf8[at] != '\xEF') continue;
+    if (utf8.substr(at, 3) == kEuro) {
+      flush(at);
+      out += char(kEuroByte);
+    } else if (IsEscaped(utf8, at)) {
+      flush(at);
+      out += char(EscapedByte(utf8, at));
+    } else {
+      continue;
+    }
+    start = at + 3;
+    at += 2;
+  }
+  if (start == 0) {
+    converter.Run(utf8, "?", out);
+    return out;
+  }
+  flush(utf8.size());
   return out;
 }
 

@@ -8,12 +8,16 @@ namespace pagora {
 
 // The system's files are in the Chinese code page. GB18030 is byte-identical to GBK
 // for every GBK character and can also hold every other character, so nothing the
-// user types is lost on the way to disk.
+// user types is lost on the way to disk. Windows' code page 936 adds the euro sign as
+// the single byte 0x80: it is read as "€" and "€" is written so.
+//
+// Decoding loses nothing: a byte that is no character (0xFF, a lone lead byte, an
+// unassigned pair) becomes the private-use character U+F700 + the byte, which encodes
+// back to that byte. So a line read and written unchanged keeps its bytes exactly.
 
 struct DecodedText {
   std::string utf8;
   // Byte offset in the input of the first byte that could not be decoded, or npos.
-  // Each such byte becomes U+FFFD in `utf8`.
   size_t firstBadOffset = std::string::npos;
 };
 

@@ -12,6 +12,11 @@ namespace pagora {
 char ToLowerAscii(char c);
 std::string ToUpperAscii(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// CR LF, lone CR and lone LF each become "<br>": how a field keeps its line breaks on
+// its one line of the page.
+std::string LineBreaksAsBr(std::string_view text);
 bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
 

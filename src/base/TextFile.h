@@ -13,7 +13,7 @@ namespace pagora {
 struct TextLines {
   Lines lines;
   // 1-based number of the first line that held bytes outside the code page (each
-  // shown as U+FFFD), or 0 when the whole file decoded.
+  // kept as private-use characters), or 0 when the whole file decoded.
   int firstBadLine = 0;
 };
 

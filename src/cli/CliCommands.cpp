@@ -10,6 +10,7 @@
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "document/PageRepair.h"
+#include "editor/CellText.h"
 #include "editor/BulkCommands.h"
 #include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
@@ -148,8 +149,16 @@ int GetCommand(const std::vector<std::string>& args, Context& context) {
   return kExitOk;
 }
 
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 int SetCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 4, 4);
+  // A page holds one setting a line: a line break would split it in two.
+  if (HasLineBreak(args[2]) || HasLineBreak(args[3]) || args[2].find('=') != std::string::npos) {
+    throw UserError("设置“" + args[2] + "”的名称和值不能含有换行，名称不能含有“=”。");
+  }
   PageSession session(context);
   session.Open(args[1]);
   session.page.StoreSetting(args[2], args[3]);
@@ -157,7 +166,7 @@ int SetCommand(const std::vector<std::string>& args, Context& context) {
   return kExitOk;
 }
 
-int FieldCommand(const std::vector<std::string>& args, Context& context) {
+int FieldCommand(const std::vector<std::string>& args, Context& context, bool answerYes) {
   ExpectArgs(args, 5, 5);
   const auto n = ParseDecimal(args[2]);
   if (!n || *n < 1) throw UsageError("item number must be 1 or more");
@@ -170,12 +179,37 @@ int FieldCommand(const std::vector<std::string>& args, Context& context) {
     throw UserError("第" + std::to_string(*n) + "个商品资料不存在（页面有" + std::to_string(count) +
                     "个），只能写入现有的商品或在末尾添加一个。");
   }
+  if (field == ItemField::Picture && HasLineBreak(args[4])) {
+    throw UserError("图片路径不能含有换行：" + args[4]);
+  }
+  // Line breaks of a text are kept as "<br>", as the window's editors keep them.
+  const std::string value = field == ItemField::Picture ? args[4] : CellTextFromClipboard(args[4]);
   if (*n > grid.ItemCount()) grid.AppendItemRows();
   const auto [column, row] = ProductGrid::CellOfField(field, *n);
-  grid.SetCellText(column, row, args[4]);
-  if (!grid.WriteCellToPage(column, row)) return kExitFailed;
+  auto write = [&] {
+    grid.SetCellText(column, row, value);
+    return grid.WriteCellToPage(column, row);
+  };
+  if (write()) {
+    session.Save();
+    return kExitOk;
+  }
+  // The writer found the page's structure changed and asked to repair it: the answer
+  // is No unless --yes.
+  if (!answerYes) {
+    context.ui.Warn("写入商品资料",
+                    "页面结构有误，没有写入。请先修复页面（repair），或加 --yes：" + args[1]);
+    return kExitFailed;
+  }
+  // The page was repaired: the value goes into the repaired page, which is saved.
+  if (*n <= grid.ItemCount() && write()) {
+    session.Save();
+    context.ui.Inform("写入商品资料", "页面已经修复并保存，值已写入：" + args[1]);
+    return kExitOk;
+  }
   session.Save();
-  return kExitOk;
+  context.ui.Warn("写入商品资料", "页面已经修复并保存，但值没有写入：" + args[1]);
+  return kExitFailed;
 }
 
 int ItemsCommand(const std::vector<std::string>& args, Context& context) {
@@ -501,7 +535,7 @@ int RunCliCommand(const std::vector<std::string>& args, Context& context, bool a
   if (command == "new") return NewCommand(args, context, answerYes);
   if (command == "get") return GetCommand(args, context);
   if (command == "set") return SetCommand(args, context);
-  if (command == "field") return FieldCommand(args, context);
+  if (command == "field") return FieldCommand(args, context, answerYes);
   if (command == "items") return ItemsCommand(args, context);
   if (command == "import") return ImportCommand(args, context);
   if (command == "repair") return RepairCommand(args, context);

@@ -39,7 +39,7 @@ class CatalogPage {
   void Clear();
 
   // Replaces the text with the file's lines. Returns the 1-based line of the first
-  // byte outside the code page (read as U+FFFD), or 0. Does not touch path or name.
+  // byte outside the code page (kept as it is), or 0. Does not touch path or name.
   int LoadText(const std::string& path);
   // Writes the lines unchanged, each ended by CR LF, atomically.
   void SaveText(const std::string& path) const;

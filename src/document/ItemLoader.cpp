@@ -60,8 +60,8 @@ std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>&
       const std::string_view afterEquals = line.substr(line.find('=') + 1);
       for (const ItemField field : kAllFields) {
         if (!(keys & (1u << static_cast<unsigned>(field)))) continue;
-        const std::string_view fieldText =
-            afterEquals.substr(0, EncodedPrefixLength(afterEquals, FieldByteLimit(field)));
+        // Read whole, however long: what was typed is never cut on the way in.
+        const std::string_view fieldText = afterEquals;
         if (field == ItemField::Picture) {
           std::string resolved = ResolveStoredPath(fieldText, pageFolder, appDir, &files);
           item.storedPicture = fieldText;

@@ -21,9 +21,10 @@ Lines NewBlockLines(int n, const ItemValues& item) {
   Lines block;
   block.reserve(kBlockLines);
   block.push_back(BlockHeader(n));
-  block.push_back(std::string(FieldKey(ItemField::Picture)) + "=" + item.picture);
+  block.push_back(std::string(FieldKey(ItemField::Picture)) + "=" + LineBreaksAsBr(item.picture));
   for (int i = 0; i < kTextFieldCount; ++i) {
-    block.push_back(std::string(FieldKey(TextFieldAt(i))) + "=" + item.fields[size_t(i)].value);
+    block.push_back(std::string(FieldKey(TextFieldAt(i))) + "=" +
+                    LineBreaksAsBr(item.fields[size_t(i)].value));
   }
   block.push_back("{$IMG_EX}= ");
   block.push_back("{$NOTE_EX}= ");
@@ -69,7 +70,8 @@ bool WriteItemField(CatalogPage& page, int n, ItemField field, const ItemValues&
     const FieldText& text = item.fields[size_t(TextFieldIndex(field))];
     line += text.label + "!:" + text.value;
   }
-  page.ReplaceLine(target, std::move(line));
+  // One field a line, whoever wrote the value: a line break is kept as "<br>".
+  page.ReplaceLine(target, LineBreaksAsBr(line));
   return true;
 }
 

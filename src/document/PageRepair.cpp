@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/KeyValueLines.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "platform/Context.h"
@@ -20,15 +21,54 @@ std::optional<size_t> FirstLineContaining(const Lines& text, std::string_view ne
   return std::nullopt;
 }
 
-// Replaces the header by a new page's and keeps the non-empty lines from block 1 on.
+// A settings line "{KEY}=value": not a block header, an item line or "{detail}".
+bool IsSettingsLine(std::string_view line) {
+  line = Trim(line);
+  return line.size() > 3 && line[0] == '{' && line[1] != '$' &&
+         line.find("}=") != std::string_view::npos && BlockNumberOfHeader(line) <= 0;
+}
+
+// The page's own settings, first line of a key first, wherever they stand (settings
+// given to a page that lacked them are appended after the blocks).
+Lines SettingsLinesOf(const Lines& text) {
+  Lines settings;
+  for (const std::string& line : text) {
+    if (!IsSettingsLine(line)) continue;
+    const std::string_view key = KeyOfLine(Trim(line));
+    const bool known = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return EqualsIgnoreCase(KeyOfLine(s), key);
+    });
+    if (!known) settings.emplace_back(Trim(line));
+  }
+  return settings;
+}
+
+// Replaces the header by a new page's, keeping the page's own value of every setting it
+// has (and its settings the new header lacks), and keeps the non-empty lines from
+// block 1 on.
 void RebuildHeader(CatalogPage& page, Context& context) {
   const auto first = FirstLineContaining(page.Text(), "{$1}");
   if (!first) return;
+  const Lines own = SettingsLinesOf(page.Text());
   Lines kept;
   for (size_t i = *first; i < page.Text().size(); ++i) {
-    if (!page.Text()[i].empty()) kept.push_back(page.Text()[i]);
+    if (!page.Text()[i].empty() && !IsSettingsLine(page.Text()[i])) kept.push_back(page.Text()[i]);
   }
   Lines text = CreateNewPageText(context.appDir, context.clock).lines;
+  std::vector<bool> used(own.size(), false);
+  for (std::string& line : text) {
+    if (!IsSettingsLine(line)) continue;
+    for (size_t k = 0; k < own.size(); ++k) {
+      if (!used[k] && EqualsIgnoreCase(KeyOfLine(own[k]), KeyOfLine(line))) {
+        line = own[k];
+        used[k] = true;
+        break;
+      }
+    }
+  }
+  for (size_t k = 0; k < own.size(); ++k) {
+    if (!used[k]) text.push_back(own[k]);
+  }
   text.push_back(std::string(kRebuiltHeaderComment));
   text.push_back(std::string(kDetailLine));
   text.push_back("");
@@ -36,9 +76,52 @@ void RebuildHeader(CatalogPage& page, Context& context) {
   page.ReplaceText(std::move(text));
 }
 
-// Trims the block area and drops what cannot belong to a block.
-void CleanBlockArea(Lines& text) {
-  for (size_t i = text.size(); i-- > kFirstBlockLine;) {
+// Settings lines found among the blocks (appended there when the page lacked them) go
+// into the header, in place of its spare lines (empty, comment, type line) or, when it
+// has none left, just before block 1; a key the header has already keeps that line.
+// Returns how many lines the header grew by.
+size_t MoveSettingsIntoHeader(CatalogPage& page) {
+  size_t grown = 0;
+  page.EditText([&](Lines& text) {
+    Lines moved;
+    for (size_t i = text.size(); i-- > kFirstBlockLine;) {
+      if (!IsSettingsLine(text[i])) continue;
+      moved.insert(moved.begin(), std::string(Trim(text[i])));
+      text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const std::string& line : moved) {
+      size_t headerEnd = kFirstBlockLine + grown;
+      const bool present = std::any_of(text.begin(), text.begin() + std::ptrdiff_t(headerEnd),
+                                       [&](const std::string& h) {
+                                         return IsSettingsLine(h) &&
+                                                EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
+                                       });
+      if (present) continue;
+      std::optional<size_t> spare;
+      for (size_t i = 0; i < headerEnd && !spare; ++i) {
+        if (Trim(text[i]).empty()) spare = i;
+      }
+      for (size_t i = 0; i < headerEnd && !spare; ++i) {
+        if (text[i].find("/*") != std::string::npos) spare = i;
+      }
+      for (size_t i = 0; i < headerEnd && !spare; ++i) {
+        if (!StartsWith(text[i], "{")) spare = i;
+      }
+      if (spare) {
+        text[*spare] = line;
+        continue;
+      }
+      const size_t detail = headerEnd > 0 && text[headerEnd - 1].empty() ? headerEnd - 1 : headerEnd;
+      text.insert(text.begin() + std::ptrdiff_t(std::min(detail, text.size())), line);
+      ++grown;
+    }
+  });
+  return grown;
+}
+
+// Trims the block area (from line `from` on) and drops what cannot belong to a block.
+void CleanBlockArea(Lines& text, size_t from) {
+  for (size_t i = text.size(); i-- > from;) {
     std::string line(Trim(text[i]));
     if (line.empty()) {
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
@@ -53,13 +136,14 @@ void CleanBlockArea(Lines& text) {
   }
 }
 
-void RebuildBlocks(CatalogPage& page) {
+void RebuildBlocks(CatalogPage& page, size_t headerLines) {
   const Lines& text = page.Text();
   Lines blocks;
   int written = 0;
   size_t i = 0;
   while (i < text.size() && BlockNumberOfHeader(text[i]) <= 0) ++i;
   if (i == text.size()) throw UserError("修复失败，没有找到catalog块内容。");
+  i = std::max(i, headerLines);
   while (i < text.size()) {
     size_t end = i + 1;
     while (end < text.size() && BlockNumberOfHeader(text[end]) <= 0) ++end;
@@ -77,7 +161,7 @@ void RebuildBlocks(CatalogPage& page) {
     i = end;
   }
   page.EditText([&](Lines& lines) {
-    lines.resize(std::min(lines.size(), kFirstBlockLine));
+    lines.resize(std::min(lines.size(), headerLines));
     lines.insert(lines.end(), blocks.begin(), blocks.end());
   });
 }
@@ -99,7 +183,13 @@ void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
       if (!StartsWith(text[i], "{")) victim = i;
     }
     if (!victim) {
-      if (context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
+      // A header of nothing but settings is whole, only longer than most: it stays.
+      const bool whole = std::all_of(text.begin(), text.begin() + std::ptrdiff_t(limit - 1),
+                                     [](const std::string& line) {
+                                       return IsSettingsLine(line) || line == kDetailLine;
+                                     });
+      if (!whole &&
+          context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
         RebuildHeader(page, context);
       }
       return;
@@ -122,8 +212,10 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
   } else if (*p < kFirstBlockLine) {
     page.InsertLines(1, Lines(kFirstBlockLine - *p, std::string(kRepairedLine)));
   } else if (*p == kFirstBlockLine) {
-    page.EditText(CleanBlockArea);
-    RebuildBlocks(page);
+    // The blocks start below the header, which may have grown.
+    const size_t headerLines = kFirstBlockLine + MoveSettingsIntoHeader(page);
+    page.EditText([&](Lines& text) { CleanBlockArea(text, headerLines); });
+    RebuildBlocks(page, headerLines);
     reloadItems();
   } else {
     RemoveHeaderLines(page, context, *p - kFirstBlockLine);

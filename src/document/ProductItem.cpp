@@ -19,17 +19,6 @@ std::string_view DefaultLabel(ItemField field) {
   return kLabels[static_cast<int>(field)];
 }
 
-size_t FieldByteLimit(ItemField field) {
-  switch (field) {
-    case ItemField::Picture:
-      return 256;
-    case ItemField::Desc:
-      return 512;
-    default:
-      return 128;
-  }
-}
-
 std::string BlockHeader(int n) {
   return "{$" + std::to_string(n) + "}";
 }

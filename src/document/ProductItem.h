@@ -23,8 +23,6 @@ constexpr ItemField TextFieldAt(int index) {
 // "{$IMG}", "{$PID}", ... and the captions shown before each value.
 std::string_view FieldKey(ItemField field);
 std::string_view DefaultLabel(ItemField field);
-// Limit in bytes of the code page for a field text read from a page (picture 256).
-size_t FieldByteLimit(ItemField field);
 
 // The block header "{$N}".
 std::string BlockHeader(int n);

@@ -5,18 +5,6 @@
 namespace pagora {
 namespace {
 
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  size_t start = 0;
-  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text.substr(start, at - start));
-    out.append(to);
-    start = at + from.size();
-  }
-  out.append(text.substr(start));
-  return out;
-}
-
 std::string WithoutLineBreaks(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -58,9 +46,7 @@ std::string ClipboardTextFromCell(std::string_view selection) {
 }
 
 std::string CellTextFromClipboard(std::string_view text) {
-  std::string out = ReplaceAll(text, "\r\n", "<br>");
-  out = ReplaceAll(out, "\r", "<br>");
-  return ReplaceAll(out, "\n", "<br>");
+  return LineBreaksAsBr(text);
 }
 
 std::string CellTextFromHtml(std::string_view html) {

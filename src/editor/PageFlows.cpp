@@ -18,7 +18,7 @@ bool OpenPage(CatalogPage& page, ProductGrid& grid, Context& context, const std:
   page.SetModified(false);
   if (badLine != 0) {
     context.ui.Warn("打开页面", UndecodableTextMessage(path, badLine) +
-                                    "无法识别的字节显示为“\xEF\xBF\xBD”，保存时将以此字符代替。");
+                                    "无法识别的字节显示为方框，保存时原样保留。");
   }
   grid.FillGridFromPage();
   return true;

@@ -38,26 +38,53 @@ TEST(Gb18030, EveryTwoByteCodeDecodesAsTheEncoderReadsIt) {
 }
 
 TEST(Gb18030, LinesMixingAllKindsOfCharactersDecodeInOnePass) {
-  // ASCII, two-byte, four-byte (U+20000 and "€" are four bytes) and a bad byte per line.
+  // ASCII, two-byte, the euro byte, four-byte (U+20000) and a bad byte per line.
   const std::string bytes =
       EncodeGb18030("ab编号\r\n€𠀀x\n") + "q\x81" + "\r" + EncodeGb18030("末行");
   const DecodedLines decoded = DecodeGb18030Lines(bytes);
-  EXPECT_EQ(decoded.lines, (std::vector<std::string>{"ab编号", "€𠀀x", "q\xEF\xBF\xBD", "末行"}));
+  EXPECT_EQ(decoded.lines, (std::vector<std::string>{"ab编号", "€𠀀x", "q\uF781", "末行"}));
   EXPECT_EQ(decoded.firstBadOffset, bytes.find("q\x81") + 1);
-  EXPECT_EQ(DecodeGb18030(bytes).utf8, "ab编号\r\n€𠀀x\nq\xEF\xBF\xBD\r末行");
+  EXPECT_EQ(DecodeGb18030(bytes).utf8, "ab编号\r\n€𠀀x\nq\uF781\r末行");
 }
 
-TEST(Gb18030, MarksUndecodableBytesInsteadOfDroppingThem) {
-  const DecodedText decoded =
-      DecodeGb18030(std::string("ab\xFF"
-                                "cd\x81",
-                                6));
-  EXPECT_EQ(decoded.utf8,
-            "ab\xEF\xBF\xBD"
-            "cd\xEF\xBF\xBD");
+TEST(Gb18030, KeepsUndecodableBytesAndMarksThem) {
+  const DecodedText decoded = DecodeGb18030(std::string("ab\xFF" "cd\x81", 6));
+  EXPECT_EQ(decoded.utf8, "ab\uF7FF" "cd\uF781");
   EXPECT_EQ(decoded.firstBadOffset, 2u);
   // 0xFF is no lead byte, whatever follows it.
-  EXPECT_EQ(DecodeGb18030("\xFF\x41\xFF\xA1").utf8, "\xEF\xBF\xBD" "A\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(DecodeGb18030("\xFF\x41\xFF\xA1").utf8, "\uF7FF" "A\uF7FF\uF7A1");
+}
+
+// Files move between this program and the Windows one, which reads code page 936: 0x80
+// is the euro sign both ways, and whatever a line holds comes back byte for byte.
+TEST(Gb18030, EveryByteSequenceComesBackAsItWas) {
+  EXPECT_EQ(DecodeGb18030("\x80").utf8, "€");
+  EXPECT_EQ(DecodeGb18030("\x80").firstBadOffset, std::string::npos);
+  EXPECT_EQ(EncodeGb18030("价格€12"), "\xBC\xDB\xB8\xF1\x80" "12");
+  const std::string cases[] = {
+      "\x80",                      // the euro sign of code page 936
+      "\xA2\xE3",                  // GB18030's euro, unassigned in code page 936
+      "\xB1\xE0\xBA\xC5",          // GBK pairs
+      "\xA1\x40\xAA\xA1\xFE\xFE",  // pairs GBK leaves unassigned or to users
+      "\x81\x30\x81\x30\x95\x32\x82\x36",  // four-byte characters
+      "\x81\x30\x81",              // a four-byte character cut short
+      "\xFF\x81\x7F\xFE",          // no lead byte, a lead before a byte that cannot follow
+      "a\x81",                     // a lead byte at the end
+      "\x84\x31\xA4\x39",          // past the last four-byte character
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(EncodeGb18030(DecodeGb18030(bytes).utf8), bytes) << DecodeGb18030(bytes).utf8;
+  }
+  // Every byte pair, and every lone byte, whatever it is.
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    const std::string one{char(lead)};
+    ASSERT_EQ(EncodeGb18030(DecodeGb18030(one).utf8), one) << lead;
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      if (trail == '\r' || trail == '\n') continue;
+      const std::string pair{char(lead), char(trail)};
+      ASSERT_EQ(EncodeGb18030(DecodeGb18030(pair).utf8), pair) << lead << " " << trail;
+    }
+  }
 }
 
 TEST(Gb18030, CutsToEncodedBytesOnCharacterBoundaries) {
@@ -95,7 +122,7 @@ TEST(TextFile, NamesFileAndLineOfUndecodableBytes) {
   WriteBytes(path, "first\r\nsecond\r\nth\xFFird\r\n");
   const TextLines read = ReadTextLines(path);
   EXPECT_EQ(read.firstBadLine, 3);
-  EXPECT_EQ(read.lines.at(2), "th\xEF\xBF\xBDird");
+  EXPECT_EQ(read.lines.at(2), "th\uF7FFird");
   try {
     ReadTextFileStrict(path);
     FAIL() << "no error";

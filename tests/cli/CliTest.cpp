@@ -305,8 +305,58 @@ TEST_F(Cli, DamagedPageLoadsWhatItCanAndSays) {
                    "PGT FILE TYPE 3.0\r\n{Catalog\xB1\xE0\xBA\xC5}=Q\xFF\r\n{$1}\r\n{$PID}=7");
   const CliRun run = Call({"get", Page(), "{Catalog编号}"});
   EXPECT_EQ(run.exit, 0);
-  EXPECT_EQ(run.out, "Q\xEF\xBF\xBD\n");
+  EXPECT_EQ(run.out, "Q\uF7FF\n");  // the byte is kept, shown as a private-use character
   EXPECT_NE(run.err.find("第2行含有无法识别的字符"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("保存时原样保留"), std::string::npos) << run.err;
+}
+
+// A page written by the Windows version: the euro byte, GBK text and a byte that is
+// no character. A change elsewhere leaves every other line's bytes as they were.
+TEST_F(Cli, UnchangedLinesKeepTheirBytes) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "name", "杯子"}).exit, 0);
+  std::string bytes = test::ReadBytes(Page());
+  const std::string price = "{$PPRICE}=\xB5\xA5\xBC\xDB\xA3\xBA!:\x80" "12";  // 单价：!:€12
+  const std::string spec = "{$PSERIAL}=\xB9\xE6\xB8\xF1\xA3\xBA!:A\xFF\xA2\xE3";
+  bytes.replace(bytes.find("{$PPRICE}="), std::string("{$PPRICE}=").size(), price);
+  bytes.replace(bytes.find("{$PSERIAL}="), std::string("{$PSERIAL}=").size(), spec);
+  test::WriteBytes(Page(), bytes);
+  EXPECT_EQ(Call({"items", Page()}).out.find("€12") != std::string::npos, true);
+
+  ASSERT_EQ(Call({"field", Page(), "1", "unit", "个"}).exit, 0);
+  const std::string after = test::ReadBytes(Page());
+  EXPECT_NE(after.find(price + "\r\n"), std::string::npos);
+  EXPECT_NE(after.find(spec + "\r\n"), std::string::npos);
+  EXPECT_NE(after.find("{$PUNIT}=\xB5\xA5\xCE\xBB\xA3\xBA!:\xB8\xF6\r\n"), std::string::npos);
+  // And a euro typed here is written as the Windows version writes it.
+  ASSERT_EQ(Call({"field", Page(), "1", "price", "€5"}).exit, 0);
+  EXPECT_NE(test::ReadBytes(Page()).find("!:\x80" "5\r\n"), std::string::npos);
+}
+
+// Values with line breaks: a field keeps them as "<br>", a setting refuses them.
+TEST_F(Cli, LineBreaksInValues) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "desc", "第一行\n第二行\r\n第三行"}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "number", "A1"}).exit, 0);
+  const CliRun items = Call({"items", Page()});
+  EXPECT_NE(items.out.find("\tA1\t"), std::string::npos) << items.out;
+  EXPECT_NE(items.out.find("第一行<br>第二行<br>第三行\n"), std::string::npos) << items.out;
+
+  const std::string before = test::ReadBytes(Page());
+  const CliRun set = Call({"set", Page(), "{客户名称}", "甲\n乙"});
+  EXPECT_EQ(set.exit, 1);
+  EXPECT_EQ(set.err, "[错误] 设置“{客户名称}”的名称和值不能含有换行，名称不能含有“=”。\n");
+  EXPECT_EQ(test::ReadBytes(Page()), before);
+}
+
+// "set" appends a setting the page lacks after the blocks; "repair" keeps it.
+TEST_F(Cli, SetThenRepairKeepsTheValue) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "number", "A1"}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{新设置}", "值"}).exit, 0);
+  ASSERT_EQ(Call({"repair", Page()}).exit, 0);
+  EXPECT_EQ(ReadSetting("{新设置}"), "值");
+  EXPECT_NE(Call({"items", Page()}).out.find("\tA1\t"), std::string::npos);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(BlockHeader, TextWithoutTwoFirstAndLastCharacterIsTheNumber) {
   for (const auto& [line, number] : cases) EXPECT_EQ(BlockNumberOfHeader(line), number) << line;
 }
 
-TEST(ItemLoader, SplitsLabelsAndValuesAndCutsLongTexts) {
+TEST(ItemLoader, SplitsLabelsAndValuesAndKeepsLongTextsWhole) {
   test::TestContext t;
   CatalogPage page;
   Lines text = Header();
@@ -40,8 +40,8 @@ TEST(ItemLoader, SplitsLabelsAndValuesAndCutsLongTexts) {
   EXPECT_EQ(item.Field(ItemField::Name).value, "x!:y");
   EXPECT_EQ(item.Field(ItemField::Price).label, "单价：");
   EXPECT_EQ(item.Field(ItemField::Price).value, "12.5");
-  EXPECT_EQ(item.Field(ItemField::Spec).value, std::string(128, 's'));
-  EXPECT_EQ(item.Field(ItemField::Desc).value, std::string(512, 'd'));
+  EXPECT_EQ(item.Field(ItemField::Spec).value, std::string(200, 's'));
+  EXPECT_EQ(item.Field(ItemField::Desc).value, std::string(600, 'd'));
   EXPECT_FALSE(t.ui.progressVisible);
   EXPECT_EQ(t.ui.progressCaptions.back(), "总计：35行，正在处理：35行。");
 }

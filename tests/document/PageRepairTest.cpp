@@ -104,10 +104,13 @@ TEST(PageRepair, SurplusHeaderLinesGoInTheDocumentedOrder) {
   EXPECT_EQ(f.page.Text()[24], "{$1}");
 }
 
-TEST(PageRepair, UnmendableHeaderOffersRebuild) {
+// A header with damaged lines that cannot be spared: rebuilt on Yes from the defaults,
+// keeping every value the page had, its own settings the defaults lack included.
+TEST(PageRepair, UnmendableHeaderOffersRebuildKeepingTheValues) {
   for (const Answer answer : {Answer::Yes, Answer::No}) {
     RepairFixture f;
-    Lines text(30, "{k}=v");  // every header line looks like a setting
+    Lines text(26, "{damaged");
+    text.insert(text.begin() + 3, {"{Catalog编号}=Q9", "{客户名称}=汉堡公司", "{自定义}=x"});
     const Lines block = Block(1, "A1");
     text.insert(text.end(), block.begin(), block.end());
     f.page.ReplaceText(text);
@@ -116,6 +119,9 @@ TEST(PageRepair, UnmendableHeaderOffersRebuild) {
     EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{"[重建] 文件头无法修复，是否重建？"}));
     if (answer == Answer::Yes) {
       Lines want = CreateNewPageText(f.t.context.appDir, f.t.clock).lines;
+      want[1] = "{Catalog编号}=Q9";
+      want[5] = "{客户名称}=汉堡公司";
+      want.push_back("{自定义}=x");
       want.insert(want.end(), {"/*以下内容均由程序自动生成，一般用户无需修改。", "{detail}", ""});
       want.insert(want.end(), block.begin(), block.end());
       EXPECT_EQ(f.page.Text(), want);
@@ -123,6 +129,54 @@ TEST(PageRepair, UnmendableHeaderOffersRebuild) {
       EXPECT_EQ(f.page.Text(), text);
     }
   }
+}
+
+// A header that is only longer than most (settings the page was given) is whole: no
+// line is taken from it and nothing is asked.
+TEST(PageRepair, LongHeaderOfSettingsStays) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 1);
+  text[0] = "{背景图片}=gif\\a.gif";  // in place of the type line, comment and empty line
+  text[21] = "{背景音乐}=mid\\a.mid";
+  text[23] = "{自定义}=x";
+  text.insert(text.begin() + 5, "{视觉效果}=fade");
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_TRUE(f.t.ui.messages.size() == 1 && f.t.ui.messages[0] == "[修复] 修复结束。");
+  EXPECT_EQ(f.page.Text(), text);
+}
+
+// "set" gives a page that lacks a setting the line at the very end, after the blocks:
+// the repair moves it into the header instead of dropping it with the block lines.
+TEST(PageRepair, SettingsAppendedAfterTheBlocksMoveIntoTheHeader) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 2);
+  text.push_back("{新设置}=值");
+  text.push_back("{Catalog编号}=ignored duplicate");
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_EQ(f.page.GetSetting("{新设置}"), "值");
+  EXPECT_EQ(f.page.GetSetting("{Catalog编号}"), text[1].substr(text[1].find('=') + 1));
+  EXPECT_EQ(f.page.Text()[23], "{新设置}=值");  // in place of the empty line before block 1
+  EXPECT_EQ(f.page.Text()[24], "{$1}");
+  const Lines b1 = Block(1, "A1"), b2 = Block(2, "A2");
+  EXPECT_EQ(Lines(f.page.Text().begin() + 24, f.page.Text().end()),
+            [&] { Lines both = b1; both.insert(both.end(), b2.begin(), b2.end()); return both; }());
+
+  // With no spare line left (the type line is one) the header grows, and a second
+  // repair leaves it so.
+  Lines full = f.page.Text();
+  full[21] = "{一}=1";
+  full.push_back("{二}=2");
+  full.push_back("{三}=3");
+  f.page.ReplaceText(full);
+  f.Command();
+  f.Command();
+  EXPECT_EQ(f.page.GetSetting("{二}"), "2");
+  EXPECT_EQ(f.page.GetSetting("{三}"), "3");
+  EXPECT_EQ(f.page.Text()[0], "{二}=2");
+  EXPECT_EQ(f.page.FindBlock(1), 25u);
+  EXPECT_EQ(f.t.ui.messages.back(), "[修复] 修复结束。");
 }
 
 TEST(PageRepair, TextWithoutBlockOneIsLeftAsItIs) {

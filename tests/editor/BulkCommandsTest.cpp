@@ -3,6 +3,7 @@
 #include "base/UserError.h"
 #include "editor/BulkCommands.h"
 #include "editor/GridFixture.h"
+#include "editor/PageFlows.h"
 
 namespace pagora {
 namespace {
@@ -151,6 +152,37 @@ TEST(BulkCommands, SwapAndMove) {
     EXPECT_EQ(f.BlockLines(k)[2], "{$PID}=编号：!:" + order[size_t(k - 1)]);
   }
   EXPECT_EQ(f.grid.CurrentItem(), 5);  // the current row does not follow
+}
+
+}  // namespace
+}  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// A 300-character Chinese description (600 bytes in the file) survives loading, a swap
+// and saving whole.
+TEST(BulkCommands, LongDescriptionsSurviveLoadSwapAndSave) {
+  GridFixture f;
+  Items(f, 2);
+  std::string description;
+  for (int i = 0; i < 100; ++i) description += "高温釉";
+  const auto [column, row] = ProductGrid::CellOfField(ItemField::Desc, 1);
+  f.grid.SetCellText(column, row, description);
+  ASSERT_TRUE(f.grid.WriteCellToPage(column, row));
+  const std::string path = f.files / "long.pgt";
+  f.page.SaveText(path);
+
+  CatalogPage page;
+  ProductGrid grid(page, f.t.context);
+  ASSERT_TRUE(OpenPage(page, grid, f.t.context, path));
+  EXPECT_EQ(grid.Item(1).Field(ItemField::Desc).value, description);
+  SwapItems(grid, f.t.context, 1, 2, false);
+  page.SaveText(path);
+  ASSERT_TRUE(OpenPage(page, grid, f.t.context, path));
+  EXPECT_EQ(grid.Item(2).Field(ItemField::Desc).value, description);
+  EXPECT_EQ(grid.Item(2).Field(ItemField::Number).value, "N1");
+  EXPECT_EQ(grid.Item(1).Field(ItemField::Desc).value, "");
 }
 
 }  // namespace
