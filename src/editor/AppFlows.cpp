@@ -21,6 +21,13 @@ bool ClosePage(EditorSession& session) {
           MessageIcon::Warning)) {
     return false;
   }
+  // A page never saved is in the page list only: it goes with the page.
+  if (session.page.IsOpen() && session.page.Path().empty()) {
+    std::vector<std::string>& list = session.pageList;
+    if (list.size() > session.book.EntryCount() && list.back() == session.page.DisplayName()) {
+      list.pop_back();
+    }
+  }
   session.ClearPage();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/Paths.h"
+#include "editor/AppFlows.h"
 #include "editor/BookOperations.h"
 #include "platform/Context.h"
 
@@ -120,11 +121,8 @@ bool BookSettingsForm::OpenPendingBook() {
                                     MessageIcon::Warning)) {
     return false;
   }
-  session_.ClearPage();
-  session_.book.Clear();
-  session_.pageList.clear();
-  session_.panelCaption.clear();
-  session_.savedFlag = true;
+  // Closing everything asks about the page's unsaved changes as every close does.
+  if (!CloseEverything(session_)) return false;
   return OpenBook(session_, pending, true);
 }
 

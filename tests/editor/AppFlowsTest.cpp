@@ -109,6 +109,20 @@ TEST(Flows, CloseQuestionsSaveAsAndCleanUp) {
   EXPECT_TRUE(std::filesystem::exists(f.t.context.appDir + "tmp/sub"));
 }
 
+// An unsaved new page is in the page list only while it is open.
+TEST(Flows, ClosingAnUnsavedNewPageTakesItOffThePageList) {
+  FlowFixture f;
+  ASSERT_TRUE(NewPage(f.session));
+  const std::vector<std::string> before = f.session.pageList;
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before.back(), f.session.page.DisplayName());
+  f.t.ui.answers = {Answer::Yes};
+  ASSERT_TRUE(ClosePage(f.session));
+  EXPECT_EQ(f.session.pageList, std::vector<std::string>(before.begin(), before.end() - 1));
+  ASSERT_TRUE(NewPage(f.session));  // the name is free again
+  EXPECT_EQ(f.session.pageList, before);
+}
+
 TEST(GridCommands, AskForAPageFirstThenWorkOnIt) {
   FlowFixture f;
   test::MakeFolder(f.dir / "pics/sub");

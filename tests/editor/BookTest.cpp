@@ -168,6 +168,34 @@ TEST(BookSettings, NewBookNamedByItsNameAndOpened) {
   EXPECT_EQ(ReadTextFileStrict(f.t.context.appDir + "cts_history.txt"), (Lines{path}));
 }
 
+// A new book replaces everything that is open, but an edited page is asked about first:
+// No to either question keeps it and its edits.
+TEST(BookSettings, NewBookAsksAboutTheEditedPageBeforeClosingIt) {
+  for (const std::vector<Answer>& answers :
+       {std::vector<Answer>{Answer::No}, std::vector<Answer>{Answer::Yes, Answer::No},
+        std::vector<Answer>{Answer::Yes, Answer::Yes}}) {
+    BookFixture f;
+    CreateNewPage(f.session.page, f.session.grid, f.t.context);
+    f.session.page.StoreSetting("{客户名称}", "汉堡公司");
+    ASSERT_TRUE(f.session.page.IsModified());
+    BookSettingsForm form(f.session);
+    form.BeginNew();
+    form.Save();
+    f.t.ui.answers.assign(answers.begin(), answers.end());
+    const bool opened = form.OpenPendingBook();
+    const std::vector<std::string> asked = {
+        "[新建了目录册] 新建立了一个目录册，是否关闭当前目录册并载入新建的目录册？",
+        "[关闭页面] 该Catalog页面还没保存，没有保存的信息将丢失，是否关闭当前页面？"};
+    EXPECT_EQ(f.t.ui.messages, std::vector<std::string>(asked.begin(), asked.begin() + answers.size()));
+    const bool closed = answers.size() == 2 && answers[1] == Answer::Yes;
+    EXPECT_EQ(opened, closed);
+    EXPECT_EQ(f.session.page.IsOpen(), !closed);
+    if (!closed) {
+      EXPECT_EQ(f.session.page.GetSetting("{客户名称}"), "汉堡公司");
+    }
+  }
+}
+
 TEST(BookSettings, DefaultsFileFillsTheNewBookAndIsKeptOrDropped) {
   BookFixture f;
   const std::string folder = f.dir / "mybooks/";
