@@ -10,6 +10,18 @@
 #include "editor/CellText.h"
 
 namespace pagora {
+namespace {
+
+// An editor closes when the keyboard moves to another widget of the window. Its own
+// context menu takes the keyboard only for a moment, and a message box or another
+// window only while it is up: the editor must still be there, with the keyboard, when
+// the window is active again, or the keys would go to whatever is next.
+bool ClosesEditor(const QFocusEvent* event) {
+  return event->reason() != Qt::PopupFocusReason &&
+         event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
 
 ValueEditor::ValueEditor(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
@@ -86,8 +98,7 @@ void ValueEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 void ValueEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  // Its own context menu takes the focus for a moment; anything else closes it.
-  if (event->reason() != Qt::PopupFocusReason) hide();
+  if (ClosesEditor(event)) hide();
 }
 
 DescriptionEditor::DescriptionEditor(QWidget* parent) : QPlainTextEdit(parent) {
@@ -107,7 +118,7 @@ void DescriptionEditor::keyPressEvent(QKeyEvent* event) {
 
 void DescriptionEditor::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) hide();
+  if (ClosesEditor(event)) hide();
 }
 
 }  // namespace pagora

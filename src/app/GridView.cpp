@@ -149,7 +149,14 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
   const int row = GridModel::GridRow(current.row());
   grid_.SetCurrentCell(current.column(), row);
   emit CellSelected(current.column(), row);
-  if (hasFocus()) ShowEditor();
+  // The editor follows the current cell whenever the grid or one of its editors has the
+  // keyboard: keys typed next must reach the cell the user sees selected.
+  if (HasKeyboard()) ShowEditor();
+}
+
+bool GridView::HasKeyboard() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return hasFocus() || (focus && isAncestorOf(focus));
 }
 
 void GridView::focusInEvent(QFocusEvent* event) {
@@ -172,6 +179,7 @@ void GridView::ShowEditor() {
     if (valueEditor_->isVisible() && editorColumn_ == column && editorRow_ == row &&
         valueEditor_->text() == text) {
       PlaceEditor();
+      if (hasFocus()) valueEditor_->setFocus();
       return;
     }
     filling_ = true;
@@ -191,6 +199,7 @@ void GridView::ShowEditor() {
     if (descriptionEditor_->isVisible() && editorRow_ == first &&
         descriptionEditor_->toPlainText() == text) {
       PlaceEditor();
+      if (hasFocus()) descriptionEditor_->setFocus();
       return;
     }
     filling_ = true;
@@ -270,6 +279,12 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   pressed_ = event->button() == Qt::LeftButton;
   pressPoint_ = event->position().toPoint();
+  // Whatever had the keyboard before (an editor of another cell, nothing at all after
+  // a page was opened or a dialog closed), the pressed cell's editor takes it now.
+  if (indexAt(pressPoint_).isValid()) {
+    if (!hasFocus() && !HasKeyboard()) setFocus(Qt::MouseFocusReason);
+    ShowEditor();
+  }
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event) {

@@ -70,6 +70,8 @@ class GridView final : public QTableView {
  private:
   void LayOut();
   void SelectGridCell();
+  // The grid itself or one of its editors has the keyboard focus.
+  bool HasKeyboard() const;
   // The editor over the current cell when it is a value cell, else none.
   void ShowEditor();
   void PlaceEditor();

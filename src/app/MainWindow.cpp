@@ -330,6 +330,12 @@ void MainWindow::Run(const std::function<void()>& command) {
     ShowError(QStringLiteral("未知错误。"));
   }
   RefreshAll();
+  // After a command, its message boxes and dialogs, the keyboard is back on the grid's
+  // current cell, never on a button or the browser pane.
+  QWidget* focus = focusWidget();
+  if (!QApplication::activeModalWidget() && focus != gridView_ && !gridView_->isAncestorOf(focus)) {
+    gridView_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void MainWindow::ShowError(const QString& message) {

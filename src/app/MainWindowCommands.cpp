@@ -153,6 +153,12 @@ void MainWindow::ShowBrowserPane() {
   auto* view = new QWebEngineView(browserHolder_);
   view->setPage(NewQuietPage(view));
   view->setContextMenuPolicy(Qt::NoContextMenu);
+  // The pane's links take the keyboard only when clicked: Tab and the window's focus
+  // changes pass it by, so typing meant for the grid never lands there.
+  view->setFocusPolicy(Qt::ClickFocus);
+  connect(view, &QWebEngineView::loadFinished, view, [view] {
+    if (QWidget* proxy = view->focusProxy()) proxy->setFocusPolicy(Qt::ClickFocus);
+  });
   browserHolder_->layout()->addWidget(view);
   view->load(QUrl::fromLocalFile(Qs(context_.appDir + "help/home.htm")));
 }

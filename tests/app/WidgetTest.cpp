@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/CellEditors.h"
+#include "app/GridModel.h"
 #include "app/GridView.h"
 #include "app/MainWindow.h"
 #include "app/PageTextView.h"
@@ -70,6 +71,7 @@ class WidgetTest : public QObject {
   void PageSettingsDialogKeepsOpenUntilTheRequiredValuesAreThere();
   void PageTextKeysOpenTheSettingsButCtrlKeysDoNot();
   void TypingIntoTheGridWritesThePageAsYouType();
+  void APressOnACellTakesTheKeysInEveryState();
   void ArrowsLeaveTheEditorsAtTheirEdges();
   void ClipboardKeepsLineBreaksAndWebMarkup();
   void TheAutoFillButtonShowsOnlyTheFillCommands();
@@ -242,6 +244,61 @@ void WidgetTest::TypingIntoTheGridWritesThePageAsYouType() {
   w.Focus(3, 10);
   QCOMPARE(w.grid.Description().toPlainText(), QStringLiteral("a\nb"));  // shown as two lines
   QVERIFY(w.window.Session().page.IsModified());
+}
+
+// One press on a value cell, then typing: the keys go into that cell, whatever had the
+// keyboard before (the editor of another cell, nothing after a page was opened, the
+// grid after a message box).
+void WidgetTest::APressOnACellTakesTheKeysInEveryState() {
+  struct Case {
+    const char* state;
+    int column, row;  // the cell pressed
+    ItemField field;  // what it holds
+  };
+  const Case cases[] = {{"editor open on another cell", 5, 1, ItemField::Name},
+                        {"page just opened", 3, 8, ItemField::Price},
+                        {"after a message box", 5, 9, ItemField::Spec}};
+  for (const Case& c : cases) {
+    GridWindow w;
+    const std::string state = c.state;
+    if (state == "editor open on another cell") {
+      w.Focus(3, 1);
+      QTest::keyClicks(&w.grid.Values(), "A");
+    } else if (state == "page just opened") {
+      const std::string path = w.dir / "p.pgt";
+      w.window.Session().page.SaveText(path);
+      w.window.Run([&] { OpenSessionPage(w.window.Session(), path); });
+      QApplication::processEvents();
+    } else {
+      w.Focus(3, 1);
+      ModalCloser closer;
+      closer.Arm();
+      w.window.Run([&] { w.window.GetContext().ui.Inform("提示", "完毕"); });
+      QCOMPARE(closer.text, QStringLiteral("完毕"));
+      // The keyboard is back on the grid's current cell once the window is active again
+      // (a window manager activates it; here the test does).
+      QApplication::setActiveWindow(&w.window);
+      QApplication::processEvents();
+      QVERIFY2(w.grid.isAncestorOf(QApplication::focusWidget()), c.state);
+      QVERIFY(w.grid.Values().hasFocus());
+    }
+    const Lines before = w.window.Session().page.Text();
+    const QModelIndex index = w.grid.Model().index(GridModel::ModelRow(c.row), c.column);
+    QTest::mouseClick(w.grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.grid.visualRect(index).center());
+    QWidget* keys = QApplication::focusWidget();
+    QVERIFY2(keys != nullptr, c.state);
+    QTest::keyClicks(keys, "X9");
+    const Lines after = w.window.Session().page.Text();
+    const size_t line = *w.window.Session().grid.PageLineOfCell(c.column, c.row);
+    QVERIFY2(after[line].size() >= 2 && after[line].substr(after[line].size() - 2) == "X9",
+             (std::string(c.state) + ": " + after[line]).c_str());
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i != line) QVERIFY2(after[i] == before[i], (std::string(c.state) + ": " + after[i]).c_str());
+    }
+    QCOMPARE(w.window.Session().grid.Item(ProductGrid::ItemOfRow(c.row)).Field(c.field).value,
+             QStringLiteral("X9").toStdString());
+  }
 }
 
 void WidgetTest::ArrowsLeaveTheEditorsAtTheirEdges() {
