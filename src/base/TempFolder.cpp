@@ -61,6 +61,17 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ignored);
 }
 
+OutputFolderMade::OutputFolderMade(const std::string& folder) : folder_(folder) {
+  std::error_code error;
+  made_ = fs::create_directories(folder, error);
+  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
+}
+
+OutputFolderMade::~OutputFolderMade() {
+  std::error_code error;
+  if (made_ && fs::is_empty(folder_, error) && !error) fs::remove(folder_, error);
+}
+
 void LinkOrCopyFile(const std::string& source, const std::string& target) {
   std::error_code error;
   fs::create_directories(fs::path(target).parent_path(), error);

@@ -21,6 +21,20 @@ class TempFolder {
   std::string path_;
 };
 
+// The folder an output's result goes to, made when missing; when this run made it and
+// nothing was put there in the end (the output failed or was refused), it goes again.
+class OutputFolderMade {
+ public:
+  explicit OutputFolderMade(const std::string& folder);  // throws UserError
+  ~OutputFolderMade();
+  OutputFolderMade(const OutputFolderMade&) = delete;
+  OutputFolderMade& operator=(const OutputFolderMade&) = delete;
+
+ private:
+  std::string folder_;
+  bool made_ = false;
+};
+
 // Puts `source` at `target` for a tool that reads it there: a symbolic link, or a copy
 // where links cannot be made. Throws UserError.
 void LinkOrCopyFile(const std::string& source, const std::string& target);

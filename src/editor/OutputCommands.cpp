@@ -120,7 +120,9 @@ void MailCommand(EditorSession& session) {
 
 void DeliverByMail(Context& context, const std::string& result) {
   Ui& ui = context.ui;
-  if (ExtensionOf(result) == ".htm") {
+  // A web page or an unpacked package is a folder of files, not one attachment.
+  const std::string extension = ToUpperAscii(ExtensionOf(result));
+  if (extension == ".HTM" || extension == ".PGT") {
     ui.ShowMessage("不支持的操作", "不能email多文件html格式的，请选择zip，chm，pga等格式。",
                    MessageIcon::Information, MessageButtons::Ok);
     return;

@@ -216,9 +216,7 @@ std::string ResolvePageDir(const CatalogPage& page, Context& context) {
     const auto chosen = context.ui.ChooseFolder("输出路径无效，请重新选择：");
     out = WithTrailingSlash(chosen ? *chosen : context.appDir + "输出");
   }
-  const std::string pageDir = out + page.GetSetting("{Catalog编号}") + "/";
-  MakeFolder(pageDir);
-  return pageDir;
+  return out + page.GetSetting("{Catalog编号}") + "/";
 }
 
 void ZipProgress(Ui& ui, int percent) {
@@ -340,12 +338,14 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   const bool inBook = !request.baseFolder.empty();
   std::string pageDir;
   std::optional<OutputFolder> folder;
+  std::optional<OutputFolderMade> made;
   if (inBook) {
     pageDir = WithTrailingSlash(request.baseFolder);
   } else if (!request.privateFolder.empty()) {
     pageDir = WithTrailingSlash(request.privateFolder);
   } else {
     pageDir = ResolvePageDir(page, context);
+    made.emplace(pageDir);
     const char* kind = mode == OutputMode::Html            ? "page-html"
                        : mode == OutputMode::PackageSource ? "page-source"
                                                            : OutputFolder::kSingleFile;

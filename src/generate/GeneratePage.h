@@ -57,8 +57,8 @@ struct PageGenerationRequest {
   std::string privateFolder;
 };
 
-// PAGEDIR of the page, created: OUT from the settings, or a folder the user chooses when
-// it does not exist, and NUMBER.
+// PAGEDIR of the page: OUT from the settings, or a folder the user chooses when it does
+// not exist, and NUMBER.
 std::string ResolvePageDir(const CatalogPage& page, Context& context);
 
 // The progress of writing a ZIP archive, shown in the progress panel.

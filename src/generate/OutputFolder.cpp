@@ -237,6 +237,12 @@ void OutputFolder::Copy(const std::string& source, const std::string& relative) 
     if (IsOurs(relative)) written_.insert(relative);  // still ours: an earlier run's bytes
     return;
   }
+  // A different file of the user's under a fixed name (a navigation picture, a file of
+  // an imported page's folder) is replaced only when the user says so.
+  if (state == State::Users && (declinedNames_.count(relative) || !AskReplace(relative))) {
+    declinedNames_.insert(relative);
+    return;
+  }
   Place(relative, [&](const std::string& temp) {
     std::error_code error;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);

@@ -47,7 +47,7 @@ class OutputFolder {
   // Puts a file of the output in place; each is recorded as made by the program.
   void Write(const std::string& relative, const Lines& lines);
   // A copy of `source`; nothing is written when the target is that very file or holds
-  // its bytes already.
+  // its bytes already, or when it is a file of the user's that the user keeps.
   void Copy(const std::string& source, const std::string& relative);
   // Moves a finished file made elsewhere (a temporary folder) into place.
   void MoveIn(const std::string& made, const std::string& relative);

@@ -104,6 +104,22 @@ void StageFiles(const std::string& stage, const CopyList& pictures, const CopyLi
   for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
 }
 
+// What a book output replaces of its earlier runs in BOOKDIR: the HTML folder, or the
+// set of pictures of one kind; archives and PDFs are single files.
+std::string DestinationKind(BookOutputKind kind) {
+  switch (kind) {
+    case BookOutputKind::Html:
+    case BookOutputKind::Preview:
+      return "book-html";
+    case BookOutputKind::JpgSingle:
+      return "book-jpg";
+    case BookOutputKind::JpgPaged:
+      return "book-jpg-paged";
+    default:
+      return OutputFolder::kSingleFile;
+  }
+}
+
 // A finished file moved into BOOKDIR as `name`, or the next free name.
 std::string PutInFolder(OutputFolder& destination, const std::string& made,
                         const std::string& name) {
@@ -150,11 +166,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   } hide{ui};
   const size_t count = book.EntryCount();
   ui.ShowProgress("总计：" + std::to_string(count) + " 个文件，正在处理第：1 个", 0, 100);
-  {
-    std::error_code error;
-    fs::create_directories(bookDir, error);
-    if (error) throw UserError("无法创建文件夹“" + bookDir + "”：" + error.message());
-  }
+  const OutputFolderMade made(bookDir);
 
   // The book is made whole in a working folder of its own; BOOKDIR, where the user may
   // keep the book's pages and pictures, only receives the finished result. A failure
@@ -165,14 +177,24 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   const bool package = request.kind == BookOutputKind::Package;
   const bool folderKind =
       request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Preview;
-  OutputFolder destination(bookDir, folderKind ? "book-html" : OutputFolder::kSingleFile, ui);
+  OutputFolder destination(bookDir, DestinationKind(request.kind), ui);
+  // The navigation, under the names the folder lets us use; no other file takes them.
+  std::string left = "left.htm", control = "control_new.htm", index = "index.htm";
+  if (folderKind) {
+    left = FileNameOf(destination.Claim("images/" + left));
+    control = FileNameOf(destination.Claim("images/" + control));
+    index = destination.Claim(index);
+  }
   // images/: the pictures of every page and the book's other files, one name each.
   OutputNames names(folderKind ? OutputNames::Refusal([&](const std::string& name,
                                                            const std::string& source) {
     return destination.Refuses("images/" + name, source);
   })
                                : OutputNames::Refusal());
-  for (const char* own : {"left.htm", "tmpchm.hhp", "Contents.hhc"}) names.Reserve(own);
+  for (const std::string& own : {left, control, std::string("left.htm"),
+                                 std::string("tmpchm.hhp"), std::string("Contents.hhc")}) {
+    names.Reserve(own);
+  }
   for (const char* shared : kSharedFiles) names.Reserve(shared);
   // The root of a book package: the page files and the book's other files.
   OutputNames rootNames;
@@ -208,7 +230,8 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       generation.baseFolder = stage;
       generation.bookNames = &names;
       if (package) {
-        generation.bookPageName = rootNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".pgt");
+        // The page keeps its whole name ("报价.春.pgt"); only a clash adds a number.
+        generation.bookPageName = rootNames.NameOf(entry);
       }
       const std::string made = GeneratePage(page, numbers, context, generation, &branches);
       if (made.empty()) {
@@ -236,22 +259,19 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     links.push_back("<p><a href=\"" + name + "\" target=\"right\">" + label + "</a></p>");
     contents.push_back({label, name});
   }
+  if (madeNames.empty()) {
+    // Nothing of the book exists: an empty catalog would only look like a success.
+    ui.ShowMessage("错误", "目录册中的文件都不存在，没有可以输出的内容。", MessageIcon::Error,
+                   MessageButtons::Ok);
+    return result;
+  }
   for (const char* shared : kSharedFiles) {
     if (FileExists(context.appDir + shared)) {
-      extras.push_back({context.appDir + shared, std::string("images/") + shared});
+      const std::string name = std::string(shared) == "control_new.htm" ? control : shared;
+      extras.push_back({context.appDir + shared, "images/" + name});
     }
   }
 
-  // The navigation, under the names the folder lets us use.
-  std::string left = "left.htm", control = "control_new.htm", index = "index.htm";
-  if (folderKind) {
-    left = FileNameOf(destination.Claim("images/" + left));
-    control = FileNameOf(destination.Claim("images/" + control));
-    index = destination.Claim(index);
-    for (CopiedFile& file : extras) {
-      if (file.name == "images/control_new.htm") file.name = "images/" + control;
-    }
-  }
   WriteTextLines(stage + "images/" + left, NavigationPage(charset, title, links));
   WriteTextLines(stage + index,
                  Frameset(charset, title, defaultName,

@@ -62,20 +62,22 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
   }
   const CopyList pictures = ExistingFiles(generated.names->Files());
   if (generated.mode == OutputMode::PackageSource) {
-    // The unpacked package: the page and its pictures in PAGEDIR, beside the user's files.
+    // The unpacked package: the page and its pictures in PAGEDIR, beside the user's
+    // files. The page is what was made, so it is the result.
     if (!generated.folder) {
       for (const CopiedFile& file : pictures) {
         LinkOrCopyFile(file.source, generated.pageDir + "images/" + file.name);
       }
       WriteTextLines(generated.pageDir + "catalog.pgt", source);
-      return {};
+      return generated.pageDir + "catalog.pgt";
     }
     for (const CopiedFile& file : pictures) {
       generated.folder->Copy(file.source, "images/" + file.name);
     }
-    generated.folder->Write(generated.folder->Claim("catalog.pgt"), source);
+    const std::string name = generated.folder->Claim("catalog.pgt");
+    generated.folder->Write(name, source);
     generated.folder->Commit();
-    return {};
+    return generated.pageDir + name;
   }
   TempFolder work(context.appDir + "tmp", "pga");
   const std::string content = work.Path() + "content/";

@@ -170,8 +170,11 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
     if (FileExists(pdfPath)) made.push_back(pdfPath);
   }
   // Into the target folder, beside what the user keeps there.
-  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder,
-                      OutputFolder::kSingleFile, ui);
+  // A new set of pictures of this page replaces the set made before (fewer pages now
+  // leave no old ones behind); a PDF is one file.
+  const std::string kind =
+      pdf ? std::string(OutputFolder::kSingleFile) : (oneImage ? "jpg:" : "jpg-paged:") + stem;
+  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder, kind, ui);
   std::string result;
   for (const std::string& file : made) {
     const std::string placed = target.Claim(FileNameOf(file));

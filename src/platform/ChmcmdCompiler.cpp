@@ -23,6 +23,7 @@
 #include "base/KeyValueLines.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "platform/ChmCompiler.h"
@@ -74,17 +75,9 @@ std::string Absolute(const std::string& path, const std::string& projectFolder) 
 
 class Stage {
  public:
-  Stage() {
-    std::string pattern = (fs::temp_directory_path() / "pagora-chm-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw UserError("无法建立临时文件夹：" + std::string(std::strerror(errno)));
-    folder_ = pattern + "/";
-  }
-  ~Stage() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  const std::string& Folder() const { return folder_; }
+  // A stage left by a compile that was killed goes with the next one.
+  Stage() : folder_(fs::temp_directory_path().string(), "pagora-chm") {}
+  const std::string& Folder() const { return folder_.Path(); }
 
   // Links `source` into the stage under its file name; returns that name, or empty for
   // a file that does not exist (a missing picture is left out, as the copy does).
@@ -97,8 +90,8 @@ class Stage {
       throw UserError("CHM文件中不能有两个同名的文件：“" + known->second + "”和“" + source + "”。");
     }
     std::error_code error;
-    fs::create_symlink(fs::absolute(source), folder_ + name, error);
-    if (error) fs::copy_file(source, folder_ + name, error);
+    fs::create_symlink(fs::absolute(source), Folder() + name, error);
+    if (error) fs::copy_file(source, Folder() + name, error);
     if (error) throw UserError("无法准备文件“" + source + "”：" + error.message());
     names_[name] = source;
     total_ += fs::file_size(source, error);
@@ -112,7 +105,7 @@ class Stage {
   }
 
  private:
-  std::string folder_;
+  TempFolder folder_;
   std::map<std::string, std::string> names_;
   uint64_t total_ = 0;
 };

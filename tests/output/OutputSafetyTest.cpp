@@ -333,6 +333,56 @@ TEST(OutputSafety, BookNamedLikeAFolderOfTheUsersLeavesItsFiles) {
   }
 }
 
+// The user's own left.htm in the book's folder is an entry of the book: the menu, which
+// the program calls left.htm too, takes another name and links the user's page.
+TEST(OutputSafety, AnEntryNamedLikeTheMenuKeepsItsOwnLink) {
+  BookFixture f;
+  const std::string dir = f.work / "out/b/";
+  test::MakeFolder(dir + "images");
+  test::WriteBytes(dir + "images/left.htm", "<p>my page");
+  f.WritePage(dir + "p.pgt", "第1页", "");
+  test::WriteLines(dir + "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
+                                   "{$Files}", "p.pgt", "images\\left.htm"});
+  f.book.Load(dir + "b.pgs");
+  f.t.ui.answers = {Answer::No};
+  ASSERT_TRUE(f.Output(BookOutputKind::Html).done);
+  EXPECT_EQ(test::ReadBytes(dir + "images/left.htm"), "<p>my page");
+  const std::string menu = test::ReadBytes(dir + "images/left_2.htm");
+  const size_t link = menu.find("<p><a href=\"left");
+  ASSERT_NE(link, std::string::npos);
+  const std::string target = menu.substr(link + 12, menu.find('"', link + 12) - link - 12);
+  EXPECT_NE(target, "left_2.htm");
+  EXPECT_EQ(test::ReadBytes(dir + "images/" + target), "<p>my page");
+}
+
+// A book whose files are all missing says so and makes nothing, not an empty catalog.
+TEST(OutputSafety, ABookOfMissingFilesMakesNothing) {
+  BookFixture f;
+  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
+                                      "{$Files}", "missing1.pgt", "missing2.htm"});
+  test::MakeFolder(f.work / "out");
+  f.book.Load(f.work / "b.pgs");
+  for (const BookKind& kind : kBookKinds) {
+    f.t.ui.messages.clear();
+    EXPECT_FALSE(f.Output(kind.kind).done) << kind.name;
+    EXPECT_EQ(f.t.ui.messages,
+              (std::vector<std::string>{"[错误] 目录册中的文件都不存在，没有可以输出的内容。"}));
+    EXPECT_FALSE(fs::exists(f.work / "out/b")) << kind.name;
+  }
+}
+
+// The page packed from the page settings ("PGA(Catalog包文件)") is the unpacked package:
+// its page is the result, beside the user's files.
+TEST(OutputSafety, UnpackedPackageFromTheSettingsIsTheResult) {
+  PageFixture f;
+  test::MakeFolder(f.work / "photos");
+  test::WriteJpeg(f.work / "photos/a.jpg", 40, 30);
+  f.MakePage({f.work / "photos/a.jpg"});
+  f.session.page.StoreSetting("{输出方式}", "PGA(Catalog包文件)");
+  EXPECT_EQ(f.Output(PageOutputRequest::FromSettings), f.PageDir() + "catalog.pgt");
+  EXPECT_EQ(test::ReadBytes(f.PageDir() + "images/a.jpg"), test::ReadBytes(f.work / "photos/a.jpg"));
+}
+
 // A failing book output changes nothing in the book's folder and leaves no work behind.
 TEST(OutputSafety, AFailedBookOutputLeavesTheEarlierOutput) {
   BookFixture f;
@@ -357,8 +407,8 @@ TEST(OutputSafety, AFailedBookOutputLeavesTheEarlierOutput) {
   EXPECT_TRUE(fs::is_empty(f.t.context.appDir + "tmp"));
 }
 
-// Pages called alike ("报价.春.pgt" and "报价.夏.pgt", a/x.pgt and b/x.pgt) stay four
-// pages in a book package, each opening with its own content.
+// Pages called alike (a/x.pgt and b/x.pgt) stay four pages in a book package, each
+// opening with its own content; "报价.春.pgt" and "报价.夏.pgt" keep their names.
 TEST(OutputSafety, AlikeNamedBookPagesStayApartInABookPackage) {
   BookFixture f;
   test::MakeFolder(f.work / "a");
@@ -380,19 +430,19 @@ TEST(OutputSafety, AlikeNamedBookPagesStayApartInABookPackage) {
   EditorSession session(f.t.context);
   ASSERT_TRUE(OpenPackage(session, result.path));
   EXPECT_EQ(session.pageList,
-            (std::vector<std::string>{"报价.pgt", "报价_2.pgt", "x.pgt", "x_2.pgt"}));
+            (std::vector<std::string>{"报价.春.pgt", "报价.夏.pgt", "x.pgt", "x_2.pgt"}));
   const std::string folder = f.t.context.appDir + "tmp/b/";
   const std::vector<std::pair<std::string, std::string>> pages = {
-      {"报价.pgt", "春"}, {"报价_2.pgt", "夏"}, {"x.pgt", "甲"}, {"x_2.pgt", "乙"}};
+      {"报价.春.pgt", "春"}, {"报价.夏.pgt", "夏"}, {"x.pgt", "甲"}, {"x_2.pgt", "乙"}};
   for (const auto& [file, title] : pages) {
     CatalogPage page;
     page.LoadText(folder + file);
     EXPECT_EQ(page.GetSetting("{Catalog名称}"), title) << file;
   }
   // Each page's picture is its own: the spring page shows a/cup.jpg, summer b/cup.jpg.
-  EXPECT_NE(test::ReadBytes(folder + "报价.pgt").find("{$IMG}=images\\cup.jpg"),
+  EXPECT_NE(test::ReadBytes(folder + "报价.春.pgt").find("{$IMG}=images\\cup.jpg"),
             std::string::npos);
-  EXPECT_NE(test::ReadBytes(folder + "报价_2.pgt").find("{$IMG}=images\\cup_2.jpg"),
+  EXPECT_NE(test::ReadBytes(folder + "报价.夏.pgt").find("{$IMG}=images\\cup_2.jpg"),
             std::string::npos);
   EXPECT_EQ(test::ReadBytes(folder + "images/cup.jpg"), test::ReadBytes(f.work / "a/cup.jpg"));
   EXPECT_EQ(test::ReadBytes(folder + "images/cup_2.jpg"), test::ReadBytes(f.work / "b/cup.jpg"));

@@ -198,7 +198,6 @@ void RenderTest::BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart() {
   QCOMPARE(DecodeJpegFile(work / "out/册/报价.jpg").image.height, 500);
   QCOMPARE(DecodeJpegFile(work / "out/册/报价_2.jpg").image.height, 2100);
   QVERIFY(!std::filesystem::exists(work / "out/册/说明.jpg"));
-
   request.kind = BookOutputKind::Pdf;
   const BookOutputResult pdf = OutputBook(book, request, t.context);
   QCOMPARE(QString::fromStdString(pdf.path), QString::fromStdString(work / "out/册/样品册.pdf"));
@@ -209,10 +208,22 @@ void RenderTest::BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart() {
   QVERIFY2(info.find("Pages:           4") != std::string::npos, info.c_str());  // 1 + 3
   QCOMPARE(test::ReadBytes(work / "out/册/我的.txt"), std::string("mine"));
 
+  // The book with fewer pages later: its pictures replace the earlier set, no old one
+  // stays, and the user's file does.
+  test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"),
+                                     "{$Files}", "b\\报价.htm"});
+  book.Load(work / "册.pgs");
+  request.kind = BookOutputKind::JpgSingle;
+  QVERIFY(OutputBook(book, request, t.context).done);
+  QCOMPARE(DecodeJpegFile(work / "out/册/报价.jpg").image.height, 2100);
+  QVERIFY(!std::filesystem::exists(work / "out/册/报价_2.jpg"));
+  QCOMPARE(test::ReadBytes(work / "out/册/我的.txt"), std::string("mine"));
+
   // A book with nothing to draw is a failure, not an empty success.
   test::WriteLines(work / "册.pgs", {"Catalog_name=空册", "Catalog_Output=" + (work / "out"),
                                      "{$Files}", "说明.doc", "missing.htm"});
   book.Load(work / "册.pgs");
+  request.kind = BookOutputKind::Pdf;
   bool refused = false;
   try {
     OutputBook(book, request, t.context);
