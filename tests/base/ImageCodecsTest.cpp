@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+
+#include <utility>
+
 #include "base/ImageCodecs.h"
 #include "support/TestFiles.h"
 
@@ -48,6 +52,63 @@ TEST(Gif, DecodesFirstFrameColours) {
   EXPECT_EQ((std::vector<int>{row[21], row[22], row[23]}), (std::vector<int>{255, 255, 255}));
   test::WriteBytes(dir / "b.gif", "GIF89a garbage");
   EXPECT_THROW(DecodeGifFile(dir / "b.gif"), ImageDecodeError);
+}
+
+// An interlaced frame arrives in four passes of rows: each row gets its own colour back,
+// and the transparent colour of the frame's control block leaves the background.
+TEST(Gif, InterlacedFramesAndTransparency) {
+  test::TempDir dir;
+  const std::string path = dir / "i.gif";
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+  ASSERT_NE(gif, nullptr);
+  GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, 2, 9, 2, 0, map);
+  GraphicsControlBlock control{};
+  control.TransparentColor = 3;
+  GifByteType extension[4];
+  const size_t length = EGifGCBToExtension(&control, extension);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+  EGifPutImageDesc(gif, 0, 0, 2, 9, true, nullptr);
+  for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+    for (int y = first; y < 9; y += step) {
+      GifPixelType row[2] = {GifPixelType(y % 3), 3};
+      EGifPutLine(gif, row, 2);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+
+  const RgbImage image = DecodeGifFile(path);
+  ASSERT_EQ(image.height, 9);
+  const int want[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int y = 0; y < 9; ++y) {
+    const uint8_t* row = image.Row(y);
+    EXPECT_EQ((std::vector<int>{row[0], row[1], row[2]}),
+              (std::vector<int>{want[y % 3][0], want[y % 3][1], want[y % 3][2]}))
+        << y;
+    EXPECT_EQ((std::vector<int>{row[3], row[4], row[5]}), (std::vector<int>{255, 255, 255}));
+  }
+}
+
+// A file of a few bytes that claims a 46000 x 46000 frame on a 1 x 1 screen is refused
+// from its header, before any memory for it is taken.
+TEST(Gif, AHugeFrameIsRefusedBeforeDecoding) {
+  test::TempDir dir;
+  std::string bytes = "GIF89a";
+  bytes += std::string("\x01\x00\x01\x00\x80\x00\x00", 7);  // 1 x 1, two colours
+  bytes += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  bytes += std::string("\x2C\x00\x00\x00\x00\xB0\xB3\xB0\xB3\x00", 10);  // 46000 x 46000
+  bytes += std::string("\x02\x02\x44\x01\x00\x3B", 6);
+  test::WriteBytes(dir / "bomb.gif", bytes);
+  try {
+    DecodeGifFile(dir / "bomb.gif");
+    FAIL() << "decoded";
+  } catch (const ImageDecodeError& error) {
+    EXPECT_STREQ(error.what(), "GIF: bad picture size");
+  }
 }
 
 // A 4 x 2 bitmap with a header of `infoSize` and the given pixel data.
