@@ -17,8 +17,7 @@ namespace {
 // window only while it is up: the editor must still be there, with the keyboard, when
 // the window is active again, or the keys would go to whatever is next.
 bool ClosesEditor(const QFocusEvent* event) {
-  return event->reason() != Qt::PopupFocusReason &&
-         event->reason() != Qt::ActiveWindowFocusReason;
+  return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/Paths.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ void CopyMissingFiles(const std::string& from, const std::string& to) {
     }
     if (error) break;
   }
-  if (error) throw UserError("无法准备数据文件夹“" + to + "”：" + error.message());
+  if (error) throw UserError("无法准备数据文件夹“" + to + "”：" + SystemErrorText(error));
 }
 
 std::string ResolveAppDir(const std::string& programFolder) {

@@ -10,13 +10,32 @@
 #include <fstream>
 
 #include "base/Paths.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace pagora {
 namespace {
 
+// When this program started: temporary files older than that were left by another run
+// that was killed, never by a write of this one still in progress.
+const std::filesystem::file_time_type kProgramStart = std::filesystem::file_time_type::clock::now();
+
+// Removes the temporary files of earlier, killed writes of `path`.
+void RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "." + FileNameOf(path) + ".tmp-";
+  const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!entry.is_regular_file(error) || entry.last_write_time(error) >= kProgramStart) continue;
+    fs::remove(entry.path(), error);
+  }
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
-  throw UserError("无法写入文件“" + path + "”：" + std::strerror(error));
+  throw UserError("无法写入文件“" + path + "”：" + SystemErrorText(error));
 }
 
 }  // namespace
@@ -58,6 +77,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Durabi
     unlink(tempName.c_str());
     ThrowWriteError(path, error);
   }
+  RemoveStaleTemporaries(path);
 }
 
 void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
@@ -73,8 +93,9 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
   }
   if (error) {
     unlink(temp.c_str());
-    throw UserError("无法写入文件“" + target + "”：" + error.message());
+    throw UserError("无法写入文件“" + target + "”：" + SystemErrorText(error));
   }
+  RemoveStaleTemporaries(target);
 }
 
 void MoveFileIntoPlace(const std::string& made, const std::string& target) {
@@ -82,6 +103,12 @@ void MoveFileIntoPlace(const std::string& made, const std::string& target) {
   if (errno != EXDEV) ThrowWriteError(target, errno);
   ReplaceFileWithCopy(made, target);
   unlink(made.c_str());
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+  const size_t at = name.rfind(".tmp-");
+  return name.size() > 1 && name[0] == '.' && at != std::string_view::npos && at > 1 &&
+         name.size() == at + 11;
 }
 
 bool SameFileContent(const std::string& a, const std::string& b) {
@@ -104,7 +131,7 @@ bool SameFileContent(const std::string& a, const std::string& b) {
 
 std::string ReadWholeFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw UserError("无法读取文件“" + path + "”：" + std::strerror(errno));
+  if (fd < 0) throw UserError("无法读取文件“" + path + "”：" + SystemErrorText(errno));
   struct stat st {};
   std::string bytes;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(size_t(st.st_size));
@@ -121,7 +148,7 @@ std::string ReadWholeFile(const std::string& path) {
     bytes.append(buffer, size_t(n));
   }
   close(fd);
-  if (error != 0) throw UserError("无法读取文件“" + path + "”：" + std::strerror(error));
+  if (error != 0) throw UserError("无法读取文件“" + path + "”：" + SystemErrorText(error));
   return bytes;
 }
 

@@ -26,6 +26,10 @@ void MoveFileIntoPlace(const std::string& made, const std::string& target);
 // True when both files hold the same bytes.
 bool SameFileContent(const std::string& a, const std::string& b);
 
+// True for the name of a temporary file of ours (".NAME.tmp-XXXXXX"), which a write
+// that was killed can leave behind: such files are never packed or copied.
+bool IsTemporaryFileName(std::string_view name);
+
 // Reads a whole file; throws UserError naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/Paths.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ TempFolder::TempFolder(const std::string& parent, const std::string& prefix) {
   std::string pattern =
       WithTrailingSlash(parent) + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) {
-    throw UserError("无法建立临时文件夹“" + parent + "”：" + std::strerror(errno));
+    throw UserError("无法建立临时文件夹“" + parent + "”：" + SystemErrorText(errno));
   }
   path_ = pattern + "/";
 }
@@ -64,7 +65,7 @@ TempFolder::~TempFolder() {
 OutputFolderMade::OutputFolderMade(const std::string& folder) : folder_(folder) {
   std::error_code error;
   made_ = fs::create_directories(folder, error);
-  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
+  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + SystemErrorText(error));
 }
 
 OutputFolderMade::~OutputFolderMade() {
@@ -77,7 +78,7 @@ void LinkOrCopyFile(const std::string& source, const std::string& target) {
   fs::create_directories(fs::path(target).parent_path(), error);
   fs::create_symlink(fs::absolute(source), target, error);
   if (error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-  if (error) throw UserError("无法准备文件“" + source + "”：" + error.message());
+  if (error) throw UserError("无法准备文件“" + source + "”：" + SystemErrorText(error));
 }
 
 }  // namespace pagora

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 #include <zip.h>
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "base/Gb18030.h"
 #include "base/Paths.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace fs = std::filesystem;
@@ -57,12 +60,43 @@ std::string SafeRelativePath(std::string name) {
   throw UserError("无法读取压缩文件“" + archive + "”：" + why);
 }
 
+// libzip's reasons, in the words of the user's messages.
+std::string ZipErrorText(int code) {
+  switch (code) {
+    case ZIP_ER_NOZIP:
+      return "不是ZIP格式的文件";
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPRESSED_DATA:
+      return "文件已损坏";
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+      return "文件不存在或无法打开";
+    case ZIP_ER_MEMORY:
+      return "内存不足";
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return "文件有密码保护";
+    case ZIP_ER_COMPNOTSUPP:
+      return "压缩方式不受支持";
+    default:
+      return "文件已损坏（错误 " + std::to_string(code) + "）";
+  }
+}
+
+std::string Megabytes(uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
 }  // namespace
 
-int ExtractZip(const std::string& archive, const std::string& destination) {
+int ExtractZip(const std::string& archive, const std::string& destination,
+               const ExtractLimits& limits) {
   int error = 0;
   zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (!zip) Fail(archive, "不是ZIP格式的文件");
+  if (!zip) Fail(archive, ZipErrorText(error));
   struct Closer {
     zip_t* zip;
     ~Closer() { zip_discard(zip); }
@@ -72,12 +106,17 @@ int ExtractZip(const std::string& archive, const std::string& destination) {
     zip_uint64_t index;
     std::string path;
     bool folder;
+    uint64_t size;
   };
   std::vector<Planned> plan;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (count < 0 || uint64_t(count) > limits.entries) {
+    Fail(archive, "文件太多（超过 " + std::to_string(limits.entries) + " 个）");
+  }
+  uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-    if (!raw) Fail(archive, zip_strerror(zip));
+    if (!raw) Fail(archive, ZipErrorText(zip_error_code_zip(zip_get_error(zip))));
     // A name marked UTF-8 reads the same when the ZIP format is followed strictly;
     // an unmarked one is in the code page of the computer that made the archive.
     const char* strict = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT);
@@ -86,32 +125,66 @@ int ExtractZip(const std::string& archive, const std::string& destination) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes);
-    if (system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
-      Fail(archive, "含有链接：" + std::string(raw));
+    if (system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16)) Fail(archive, "含有链接：" + name);
     const std::string relative = SafeRelativePath(name);
     const bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     if (relative.empty() && !folder) Fail(archive, "含有指向目标文件夹以外的文件名：" + name);
-    plan.push_back({zip_uint64_t(i), relative, folder});
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0) Fail(archive, "文件已损坏：" + name);
+    const uint64_t size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    const uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    if (size >= limits.ratioFrom && size > limits.ratio * std::max<uint64_t>(packed, 1)) {
+      Fail(archive, "“" + name + "”解压后是压缩时的 " +
+                        std::to_string(size / std::max<uint64_t>(packed, 1)) + " 倍，超过了 " +
+                        std::to_string(limits.ratio) + " 倍的上限，可能是恶意文件");
+    }
+    total += size;
+    if (total > limits.totalBytes) {
+      Fail(archive, "解压后超过 " + Megabytes(limits.totalBytes) + " 的上限，可能是恶意文件");
+    }
+    plan.push_back({zip_uint64_t(i), relative, folder, size});
   }
 
   int extracted = 0;
+  uint64_t written = 0;
   const fs::path root(destination);
   for (const Planned& entry : plan) {
     const fs::path target = root / entry.path;
-    std::error_code error;
+    std::error_code failure;
     if (entry.folder) {
-      fs::create_directories(target, error);
+      fs::create_directories(target, failure);
       continue;
     }
-    fs::create_directories(target.parent_path(), error);
+    fs::create_directories(target.parent_path(), failure);
     zip_file_t* file = zip_fopen_index(zip, entry.index, 0);
-    if (!file) Fail(archive, entry.path + "：" + zip_strerror(zip));
+    if (!file)
+      Fail(archive, entry.path + "：" + ZipErrorText(zip_error_code_zip(zip_get_error(zip))));
+    struct FileCloser {
+      zip_file_t* file;
+      ~FileCloser() { zip_fclose(file); }
+    } fileCloser{file};
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno));
     char buffer[65536];
     zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) out.write(buffer, n);
-    zip_fclose(file);
-    if (n < 0 || !out) Fail(archive, entry.path + "：数据损坏或无法写入");
+    uint64_t entryBytes = 0;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+      // The stated sizes are checked above; what really comes out is counted here.
+      entryBytes += uint64_t(n);
+      written += uint64_t(n);
+      if (entryBytes > entry.size)
+        Fail(archive, "“" + entry.path + "”比它声明的大小更大，文件已损坏");
+      if (written > limits.totalBytes) {
+        Fail(archive, "解压后超过 " + Megabytes(limits.totalBytes) + " 的上限，可能是恶意文件");
+      }
+      out.write(buffer, n);
+      if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno ? errno : EIO));
+    }
+    if (n < 0)
+      Fail(archive, entry.path + "：" + ZipErrorText(zip_error_code_zip(zip_file_get_error(file))));
+    out.close();
+    if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno ? errno : EIO));
     ++extracted;
   }
   return extracted;

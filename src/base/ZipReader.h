@@ -1,17 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace pagora {
+
+// What an archive may unpack to: a small archive that unpacks to gigabytes (a "zip
+// bomb") would fill the disk. Catalog packages of hundreds of photos stay far below.
+struct ExtractLimits {
+  uint64_t totalBytes = uint64_t(4) << 30;  // everything unpacked together
+  uint64_t ratio = 200;                     // unpacked / packed, for large entries
+  uint64_t ratioFrom = uint64_t(16) << 20;  // entries this large or larger
+  uint64_t entries = 100000;
+};
 
 // Extracts every file of a ZIP archive below `destination`, recreating folders and
 // overwriting existing files. Entry names are taken as UTF-8 when they are valid
 // UTF-8, else in the Chinese code page (archives made on Chinese Windows carry no
 // UTF-8 flag); "\" separates folders too. An entry that would leave the destination
 // (absolute, "..", a drive letter) or that is a link is refused, and the whole
-// archive with it. Returns the number of files extracted; throws UserError when the
-// archive cannot be read.
-int ExtractZip(const std::string& archive, const std::string& destination);
+// archive with it, before anything is written; so is an archive whose sizes break the
+// limits, checked again while writing (the sizes an archive states may lie). Returns
+// the number of files extracted; throws UserError saying what is wrong, in which case
+// files already written stay for the caller to remove.
+int ExtractZip(const std::string& archive, const std::string& destination,
+               const ExtractLimits& limits = {});
 
 }  // namespace pagora

@@ -15,6 +15,7 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ void DosTime(time_t when, Planned& p) {
 // The CRC of a stored file, read in blocks that stay in the processor's cache.
 std::string CrcOfFile(Planned& p) {
   const int fd = open(p.entry->source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return SystemErrorText(errno);
   thread_local std::vector<unsigned char> buffer(256 * 1024);
   uLong crc = crc32(0, nullptr, 0);
   uint64_t seen = 0;
@@ -86,7 +87,7 @@ std::string CrcOfFile(Planned& p) {
   }
   const int error = n < 0 ? errno : 0;
   close(fd);
-  if (error) return std::strerror(error);
+  if (error) return SystemErrorText(error);
   if (seen != p.size) return "文件在打包时被改变";
   p.crc = uint32_t(crc);
   return {};
@@ -124,7 +125,7 @@ class Output {
       const ssize_t n = write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail(archive_, std::strerror(errno));
+        Fail(archive_, SystemErrorText(errno));
       }
       data += n;
       size -= size_t(n);
@@ -135,7 +136,7 @@ class Output {
   // The file's bytes, copied by the kernel where it can.
   void CopyFrom(const std::string& source, uint64_t size) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) Fail(archive_, source + "：" + std::strerror(errno));
+    if (in < 0) Fail(archive_, source + "：" + SystemErrorText(errno));
     uint64_t left = size;
     while (left > 0) {
       const ssize_t n = copy_file_range(in, nullptr, fd_, nullptr, left, 0);
@@ -218,6 +219,7 @@ std::vector<ZipEntry> ZipEntriesOfFolder(const std::string& root, const std::str
   for (auto it = fs::recursive_directory_iterator(base, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (!it->is_regular_file()) continue;
+    if (IsTemporaryFileName(it->path().filename().string())) continue;  // a killed write's
     if (!skip.empty() && fs::weakly_canonical(it->path(), error) == skip) continue;
     // Named by where they lie, not where a link leads.
     entries.push_back({it->path().string(), it->path().lexically_relative(base).generic_string()});
@@ -237,7 +239,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
     p.entry = &entries[i];
     struct stat st {};
     if (stat(p.entry->source.c_str(), &st) != 0)
-      Fail(archive, p.entry->source + "：" + std::strerror(errno));
+      Fail(archive, p.entry->source + "：" + SystemErrorText(errno));
     p.size = uint64_t(st.st_size);
     DosTime(st.st_mtime, p);
     p.store = IsCompressedAlready(p.entry->name);
@@ -267,7 +269,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
 
   std::string temp = FolderOf(archive) + "." + FileNameOf(archive) + ".tmp-XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) Fail(archive, std::strerror(errno));
+  if (fd < 0) Fail(archive, SystemErrorText(errno));
   try {
     Output out(fd, archive);
     int shown = -1;
@@ -302,7 +304,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
     out.Write(end);
     if (progress && shown != 100) progress(100);
     fchmod(fd, 0644 & ~CurrentUmask());
-    if (close(fd) != 0) Fail(archive, std::strerror(errno));
+    if (close(fd) != 0) Fail(archive, SystemErrorText(errno));
   } catch (...) {
     close(fd);
     unlink(temp.c_str());
@@ -311,7 +313,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
   if (rename(temp.c_str(), archive.c_str()) != 0) {
     const int error = errno;
     unlink(temp.c_str());
-    Fail(archive, std::strerror(error));
+    Fail(archive, SystemErrorText(error));
   }
 }
 

@@ -7,11 +7,12 @@
 
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "document/PageRepair.h"
-#include "editor/CellText.h"
 #include "editor/BulkCommands.h"
+#include "editor/CellText.h"
 #include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
@@ -354,7 +355,7 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
     const std::string folder = AbsolutePath(out);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
+    if (error) throw UserError("无法创建文件夹“" + folder + "”：" + SystemErrorText(error));
     session.page.StoreSetting("{输出目录}", folder);
   }
   const std::string made = GenerateGridPage(session.page, session.grid, context, request, false);

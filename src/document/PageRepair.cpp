@@ -91,11 +91,10 @@ size_t MoveSettingsIntoHeader(CatalogPage& page) {
     }
     for (const std::string& line : moved) {
       size_t headerEnd = kFirstBlockLine + grown;
-      const bool present = std::any_of(text.begin(), text.begin() + std::ptrdiff_t(headerEnd),
-                                       [&](const std::string& h) {
-                                         return IsSettingsLine(h) &&
-                                                EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
-                                       });
+      const bool present = std::any_of(
+          text.begin(), text.begin() + std::ptrdiff_t(headerEnd), [&](const std::string& h) {
+            return IsSettingsLine(h) && EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
+          });
       if (present) continue;
       std::optional<size_t> spare;
       for (size_t i = 0; i < headerEnd && !spare; ++i) {
@@ -111,7 +110,8 @@ size_t MoveSettingsIntoHeader(CatalogPage& page) {
         text[*spare] = line;
         continue;
       }
-      const size_t detail = headerEnd > 0 && text[headerEnd - 1].empty() ? headerEnd - 1 : headerEnd;
+      const size_t detail =
+          headerEnd > 0 && text[headerEnd - 1].empty() ? headerEnd - 1 : headerEnd;
       text.insert(text.begin() + std::ptrdiff_t(std::min(detail, text.size())), line);
       ++grown;
     }
@@ -184,10 +184,9 @@ void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
     }
     if (!victim) {
       // A header of nothing but settings is whole, only longer than most: it stays.
-      const bool whole = std::all_of(text.begin(), text.begin() + std::ptrdiff_t(limit - 1),
-                                     [](const std::string& line) {
-                                       return IsSettingsLine(line) || line == kDetailLine;
-                                     });
+      const bool whole = std::all_of(
+          text.begin(), text.begin() + std::ptrdiff_t(limit - 1),
+          [](const std::string& line) { return IsSettingsLine(line) || line == kDetailLine; });
       if (!whole &&
           context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
         RebuildHeader(page, context);

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/KeyValueLines.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
@@ -21,43 +22,74 @@ namespace fs = std::filesystem;
 
 namespace pagora {
 
+namespace {
+
+// The folder a package unpacks into: AppDir/tmp/ + its name up to the first dot. It is
+// the program's own, emptied before each unpacking, so nothing of an earlier package
+// (its page, its pictures) can be taken for this one's.
+std::string UnpackFolder(const std::string& tmp, const std::string& package) {
+  const std::string name = FileNameOf(package);
+  std::string stem = name.substr(0, name.find('.'));
+  if (stem.empty() || !IsSafeFolderName(stem)) stem = "package";
+  return tmp + stem + "/";
+}
+
+bool Refuse(Ui& ui, const std::string& text) {
+  ui.ShowMessage("出错", text, MessageIcon::Error, MessageButtons::Ok);
+  return false;
+}
+
+}  // namespace
+
 bool OpenPackage(EditorSession& session, const std::string& path) {
   Context& context = session.context;
   Ui& ui = context.ui;
   const std::string tmp = context.appDir + "tmp/";
-  std::error_code error;
-  fs::create_directories(tmp, error);
   BusyCursor busy(ui);
-  const std::string name = FileNameOf(path);
-  const size_t dot = name.find('.');
-  const std::string destination = dot == std::string::npos ? tmp : tmp + name.substr(0, dot) + "/";
+  const std::string destination = UnpackFolder(tmp, path);
+  std::error_code error;
+  fs::remove_all(destination, error);
+  fs::create_directories(destination, error);
+  // Whatever goes wrong below leaves nothing of the package behind.
+  struct Cleanup {
+    std::string folder;
+    bool keep = false;
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!keep) fs::remove_all(folder, ignored);
+    }
+  } cleanup{destination};
   int extracted = 0;
   try {
     extracted = ExtractZip(path, destination);
   } catch (const UserError& reason) {
-    ui.ShowMessage("出错", "不是有效的pga文件，读取出现错误。\n" + std::string(reason.what()),
-                   MessageIcon::Error, MessageButtons::Ok);
-    return false;
+    return Refuse(ui, "不是有效的pga文件，读取出现错误。\n" + std::string(reason.what()));
   }
-  if (extracted < 2) {
-    ui.ShowMessage("出错", "不是有效的pga文件，读取出现错误。", MessageIcon::Error,
-                   MessageButtons::Ok);
-    return false;
-  }
+  if (extracted < 2) return Refuse(ui, "不是有效的pga文件，读取出现错误。");
   if (!FileExists(destination + "index.dat")) {
-    ui.ShowMessage("出错", "信息描述文件不存在，文件载入失败。", MessageIcon::Error,
-                   MessageButtons::Ok);
-    return false;
+    return Refuse(ui, "信息描述文件不存在，文件载入失败。");
+  }
+  const Lines index = ReadTextLines(destination + "index.dat").lines;
+  const std::string name = ValueOfKey(index, "index");
+  const bool book = ValueOfKey(index, "type") == "PGS";
+  // The description names a file of the package itself, by its bare name: nothing
+  // outside the unpacked folder can be opened (and saved over) through it.
+  if (!IsSafeFolderName(name)) {
+    return Refuse(ui, "信息描述文件所指的文件名“" + name + "”无效，文件载入失败。");
+  }
+  const std::string source = destination + name;
+  const std::string extension = ToUpperAscii(ExtensionOf(name));
+  if (!FileExists(source) || extension != (book ? ".PGS" : ".PGT")) {
+    return Refuse(ui, "包文件中没有信息描述文件所指的" + std::string(book ? "目录册" : "页面") +
+                          "文件“" + name + "”，文件载入失败。");
   }
   if (session.panelCaption.empty()) session.panelCaption = path;
-  const Lines index = ReadTextLines(destination + "index.dat").lines;
-  const std::string source = destination + ValueOfKey(index, "index");
-  const bool book = ValueOfKey(index, "type") == "PGS";
   if (book) {
     if (!OpenBook(session, source, true)) return false;
-  } else {
-    OpenPage(session.page, session.grid, context, source);
+  } else if (!OpenPage(session.page, session.grid, context, source)) {
+    return Refuse(ui, "包文件中的页面“" + name + "”无法打开，文件载入失败。");
   }
+  cleanup.keep = true;
   session.fromPackage = true;
   session.packageHoldsBook = book;
   session.packagePath = path;

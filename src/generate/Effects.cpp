@@ -43,7 +43,8 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
   }
   if (const std::string music = page.GetSetting(kMusicKey); !music.empty()) {
     const std::string full = ResolvePicturePath(page, appDir, music);
-    values.musicTag = "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";
+    values.musicTag =
+        "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";
   }
   return values;
 }

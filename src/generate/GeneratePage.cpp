@@ -9,6 +9,7 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
@@ -96,7 +97,7 @@ void AppendLines(Lines& lines, const std::string& text) {
 void MakeFolder(const std::string& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + error.message());
+  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + SystemErrorText(error));
 }
 
 }  // namespace
@@ -158,7 +159,7 @@ std::string DeliverExe(const GeneratedPage& page, Context& context) {
     std::error_code error;
     fs::create_directories(content + "images", error);
     fs::copy_file(file.source, target, error);
-    if (error) throw UserError("无法复制文件“" + file.source + "”：" + error.message());
+    if (error) throw UserError("无法复制文件“" + file.source + "”：" + SystemErrorText(error));
   }
   const std::string exe = work.Path() + page.number + ".exe";
   const int status = shell.RunProgram(rar,
@@ -257,7 +258,8 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   values.Define("{GUID}", GuidDigits(context.ids));
   ui.ShowProgress("载入公司信息***", 15, 100);
   values.AddAll(CompanyPlaceholderLines(appDir, chinese));
-  const EffectValues effects = BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});
+  const EffectValues effects =
+      BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});
   values.Define("{head}", effects.head);
   values.Define("{body}", effects.bodyAttribute);
   values.Define("{table1}", TableAttributes(borderMode, 1, colour));
@@ -355,11 +357,11 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   // file has is not given to a different picture.
   const bool folderOutput =
       folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
-  OutputNames ownNames(folderOutput ? OutputNames::Refusal([&](const std::string& name,
-                                                                const std::string& source) {
-    return folder->Refuses("images/" + name, source);
-  })
-                                    : OutputNames::Refusal());
+  OutputNames ownNames(
+      folderOutput ? OutputNames::Refusal([&](const std::string& name, const std::string& source) {
+        return folder->Refuses("images/" + name, source);
+      })
+                   : OutputNames::Refusal());
   if (mode == OutputMode::Chm) ownNames.Reserve("tmpfile.htm");
   OutputNames& names = request.bookNames ? *request.bookNames : ownNames;
   GeneratedPage generated =

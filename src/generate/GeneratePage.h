@@ -17,13 +17,13 @@ class Ui;
 // layer (MHT, CHM, package) need.
 struct GeneratedPage {
   OutputMode mode = OutputMode::Zip;
-  Lines html;              // every line is written with CR LF, in the code page
-  CopyList copies;         // pictures and sounds the page uses, with their output names
-  std::string number;      // {Catalog编号}: names the output files
-  std::string pageDir;     // PAGEDIR, the book's folder, or the caller's private folder
-  std::string baseFolder;  // given by a book's output, or empty
-  std::string bookPageName;  // the name of the page's file in a book package
-  bool privateFolder = false;  // pageDir is a temporary folder of the caller's
+  Lines html;                      // every line is written with CR LF, in the code page
+  CopyList copies;                 // pictures and sounds the page uses, with their output names
+  std::string number;              // {Catalog编号}: names the output files
+  std::string pageDir;             // PAGEDIR, the book's folder, or the caller's private folder
+  std::string baseFolder;          // given by a book's output, or empty
+  std::string bookPageName;        // the name of the page's file in a book package
+  bool privateFolder = false;      // pageDir is a temporary folder of the caller's
   OutputFolder* folder = nullptr;  // PAGEDIR as the user sees it, for its rule
   OutputNames* names = nullptr;    // the names of this output (shared by a book's pages)
 };

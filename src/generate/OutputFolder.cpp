@@ -10,6 +10,7 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "generate/OutputNames.h"
@@ -181,7 +182,7 @@ void OutputFolder::Prepare(const std::string& relative) {
   fs::create_directories(fs::path(folder_ + relative).parent_path(), error);
   if (error) {
     throw UserError("无法创建文件夹“" + fs::path(folder_ + relative).parent_path().string() +
-                    "”：" + error.message());
+                    "”：" + SystemErrorText(error));
   }
 }
 
@@ -191,11 +192,11 @@ void OutputFolder::Land(const std::string& from, const std::string& relative) {
   std::error_code error;
   const uintmax_t size = fs::file_size(from, error);
   const long long time = error ? 0 : TimeOf(from, error);
-  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + error.message());
+  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
   record_.emplace(relative, Stamp{kind_, size, time});
   SaveRecord();
   fs::rename(from, folder_ + relative, error);
-  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + error.message());
+  if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
   written_.insert(relative);
 }
 
@@ -205,7 +206,7 @@ void OutputFolder::Place(const std::string& relative,
   const std::string target = folder_ + relative;
   std::string temp = FolderOf(target) + "." + FileNameOf(target) + ".tmp-XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) throw UserError("无法写入文件“" + target + "”：" + std::strerror(errno));
+  if (fd < 0) throw UserError("无法写入文件“" + target + "”：" + SystemErrorText(errno));
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);  // mkstemp's own mode would hide the output from others
@@ -246,14 +247,15 @@ void OutputFolder::Copy(const std::string& source, const std::string& relative) 
   Place(relative, [&](const std::string& temp) {
     std::error_code error;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);
-    if (error) throw UserError("无法复制文件“" + source + "”：" + error.message());
+    if (error) throw UserError("无法复制文件“" + source + "”：" + SystemErrorText(error));
   });
 }
 
 void OutputFolder::MoveIn(const std::string& made, const std::string& relative) {
   Prepare(relative);
   // On the same file system the finished file itself is renamed into place.
-  struct stat from {}, to {};
+  struct stat from {
+  }, to{};
   if (stat(made.c_str(), &from) == 0 &&
       stat(fs::path(folder_ + relative).parent_path().c_str(), &to) == 0 &&
       from.st_dev == to.st_dev) {
@@ -263,7 +265,7 @@ void OutputFolder::MoveIn(const std::string& made, const std::string& relative) 
   Place(relative, [&](const std::string& temp) {
     std::error_code copyError;
     fs::copy_file(made, temp, fs::copy_options::overwrite_existing, copyError);
-    if (copyError) throw UserError("无法写入文件“" + temp + "”：" + copyError.message());
+    if (copyError) throw UserError("无法写入文件“" + temp + "”：" + SystemErrorText(copyError));
   });
 }
 

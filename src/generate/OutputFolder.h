@@ -79,11 +79,11 @@ class OutputFolder {
   std::string kind_;
   Ui& ui_;
   std::multimap<std::string, Stamp> record_;  // earlier runs' files and this run's
-  std::set<std::string> temps_;            // temporary files being made
-  std::set<std::string> written_;          // this run's files
-  std::set<std::string> allowed_;          // files of the user's the user let us replace
-  std::set<std::string> declinedNames_;    // files of the user's the user keeps
-  std::set<std::string> askedSources_;     // pictures the user was asked about
+  std::set<std::string> temps_;               // temporary files being made
+  std::set<std::string> written_;             // this run's files
+  std::set<std::string> allowed_;             // files of the user's the user let us replace
+  std::set<std::string> declinedNames_;       // files of the user's the user keeps
+  std::set<std::string> askedSources_;        // pictures the user was asked about
 };
 
 }  // namespace pagora

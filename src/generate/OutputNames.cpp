@@ -29,7 +29,9 @@ std::string NumberedName(const std::string& name, int n) {
 
 OutputNames::OutputNames(Refusal refuse) : refuse_(std::move(refuse)) {}
 
-void OutputNames::Reserve(const std::string& name) { takenNames_.insert(ToUpperAscii(name)); }
+void OutputNames::Reserve(const std::string& name) {
+  takenNames_.insert(ToUpperAscii(name));
+}
 
 bool OutputNames::Taken(const std::string& name, const std::string& source) const {
   if (takenNames_.count(ToUpperAscii(name))) return true;

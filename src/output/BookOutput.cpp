@@ -16,9 +16,9 @@
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
-#include "output/PictureExport.h"
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
+#include "output/PictureExport.h"
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
 
@@ -42,7 +42,8 @@ void AddCompanionFolder(const std::string& file, const std::string& prefix, Copy
   std::error_code error;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(companion, error)) {
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !IsTemporaryFileName(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
@@ -68,17 +69,17 @@ Lines NavigationPage(const std::string& charset, const std::string& title, const
 
 Lines Frameset(const std::string& charset, const std::string& title, const std::string& defaultName,
                const std::string& prefix, const std::string& left, const std::string& control) {
-  return {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Frameset//EN\">",
-          "<HTML><HEAD><TITLE>" + title + "</TITLE>",
-          "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
-          "<META content=\"MSHTML 6.00.2900.3059\" name=GENERATOR></HEAD>",
-          "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
-          "<FRAME id=_leftup name=leftup src=\"" + prefix + left + "\" scrolling=yes>",
-          "<FRAME name=control marginWidth=0 src=\"" + prefix + control +
-              "\" noResize scrolling=no>",
-          "<FRAME name=right src=\"" + prefix + defaultName + "\" scrolling=yes>",
-          "</FRAMESET>",
-          "</HTML>"};
+  return {
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Frameset//EN\">",
+      "<HTML><HEAD><TITLE>" + title + "</TITLE>",
+      "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
+      "<META content=\"MSHTML 6.00.2900.3059\" name=GENERATOR></HEAD>",
+      "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
+      "<FRAME id=_leftup name=leftup src=\"" + prefix + left + "\" scrolling=yes>",
+      "<FRAME name=control marginWidth=0 src=\"" + prefix + control + "\" noResize scrolling=no>",
+      "<FRAME name=right src=\"" + prefix + defaultName + "\" scrolling=yes>",
+      "</FRAMESET>",
+      "</HTML>"};
 }
 
 // Files in the working folder below `relative`, by their names relative to the folder.
@@ -186,13 +187,13 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     index = destination.Claim(index);
   }
   // images/: the pictures of every page and the book's other files, one name each.
-  OutputNames names(folderKind ? OutputNames::Refusal([&](const std::string& name,
-                                                           const std::string& source) {
-    return destination.Refuses("images/" + name, source);
-  })
-                               : OutputNames::Refusal());
-  for (const std::string& own : {left, control, std::string("left.htm"),
-                                 std::string("tmpchm.hhp"), std::string("Contents.hhc")}) {
+  OutputNames names(
+      folderKind ? OutputNames::Refusal([&](const std::string& name, const std::string& source) {
+        return destination.Refuses("images/" + name, source);
+      })
+                 : OutputNames::Refusal());
+  for (const std::string& own : {left, control, std::string("left.htm"), std::string("tmpchm.hhp"),
+                                 std::string("Contents.hhc")}) {
     names.Reserve(own);
   }
   for (const char* shared : kSharedFiles) names.Reserve(shared);

@@ -11,6 +11,7 @@
 #include "base/Gb18030.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 #include "platform/Ui.h"
 
@@ -45,7 +46,7 @@ class ArchiveFile {
     temp_ = FolderOf(target) + "." + FileNameOf(target) + ".tmp-XXXXXX";
     const int fd = mkstemp(temp_.data());
     if (fd < 0 || !(file_ = fdopen(fd, "wb"))) {
-      throw UserError("无法写入文件“" + target + "”：" + std::strerror(errno));
+      throw UserError("无法写入文件“" + target + "”：" + SystemErrorText(errno));
     }
   }
   ~ArchiveFile() {
@@ -73,7 +74,7 @@ class ArchiveFile {
 
  private:
   [[noreturn]] void Fail(int error) {
-    throw UserError("无法写入文件“" + target_ + "”：" + std::strerror(error));
+    throw UserError("无法写入文件“" + target_ + "”：" + SystemErrorText(error));
   }
   std::string target_, temp_;
   FILE* file_ = nullptr;

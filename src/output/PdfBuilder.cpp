@@ -6,6 +6,7 @@
 #include "base/AtomicFile.h"
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace pagora {
@@ -72,7 +73,7 @@ void BuildPdf(const std::string& pdfPath, const std::vector<std::string>& pictur
     throw UserError("无法写入PDF文件“" + pdfPath + "”（错误 " + std::to_string(failure) + "）。");
   }
   std::filesystem::rename(temp, pdfPath, error);
-  if (error) throw UserError("无法写入PDF文件“" + pdfPath + "”：" + error.message());
+  if (error) throw UserError("无法写入PDF文件“" + pdfPath + "”：" + SystemErrorText(error));
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
     std::filesystem::remove(*it, error);
 }

@@ -59,8 +59,7 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
 // skipped. Returns the files made, in order.
 std::vector<std::string> ExportBookImages(const std::vector<std::string>& names,
                                           const std::vector<std::string>& stems,
-                                          const std::string& bookDir,
-                                          const std::string& outFolder,
+                                          const std::string& bookDir, const std::string& outFolder,
                                           const std::string& title, bool oneImage, bool pdf,
                                           Context& context);
 

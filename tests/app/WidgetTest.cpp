@@ -294,7 +294,8 @@ void WidgetTest::APressOnACellTakesTheKeysInEveryState() {
     QVERIFY2(after[line].size() >= 2 && after[line].substr(after[line].size() - 2) == "X9",
              (std::string(c.state) + ": " + after[line]).c_str());
     for (size_t i = 0; i < after.size(); ++i) {
-      if (i != line) QVERIFY2(after[i] == before[i], (std::string(c.state) + ": " + after[i]).c_str());
+      if (i != line)
+        QVERIFY2(after[i] == before[i], (std::string(c.state) + ": " + after[i]).c_str());
     }
     QCOMPARE(w.window.Session().grid.Item(ProductGrid::ItemOfRow(c.row)).Field(c.field).value,
              QStringLiteral("X9").toStdString());

@@ -48,11 +48,18 @@ TEST(Gb18030, LinesMixingAllKindsOfCharactersDecodeInOnePass) {
 }
 
 TEST(Gb18030, KeepsUndecodableBytesAndMarksThem) {
-  const DecodedText decoded = DecodeGb18030(std::string("ab\xFF" "cd\x81", 6));
-  EXPECT_EQ(decoded.utf8, "ab\uF7FF" "cd\uF781");
+  const DecodedText decoded =
+      DecodeGb18030(std::string("ab\xFF"
+                                "cd\x81",
+                                6));
+  EXPECT_EQ(decoded.utf8,
+            "ab\uF7FF"
+            "cd\uF781");
   EXPECT_EQ(decoded.firstBadOffset, 2u);
   // 0xFF is no lead byte, whatever follows it.
-  EXPECT_EQ(DecodeGb18030("\xFF\x41\xFF\xA1").utf8, "\uF7FF" "A\uF7FF\uF7A1");
+  EXPECT_EQ(DecodeGb18030("\xFF\x41\xFF\xA1").utf8,
+            "\uF7FF"
+            "A\uF7FF\uF7A1");
 }
 
 // Files move between this program and the Windows one, which reads code page 936: 0x80
@@ -60,17 +67,19 @@ TEST(Gb18030, KeepsUndecodableBytesAndMarksThem) {
 TEST(Gb18030, EveryByteSequenceComesBackAsItWas) {
   EXPECT_EQ(DecodeGb18030("\x80").utf8, "€");
   EXPECT_EQ(DecodeGb18030("\x80").firstBadOffset, std::string::npos);
-  EXPECT_EQ(EncodeGb18030("价格€12"), "\xBC\xDB\xB8\xF1\x80" "12");
+  EXPECT_EQ(EncodeGb18030("价格€12"),
+            "\xBC\xDB\xB8\xF1\x80"
+            "12");
   const std::string cases[] = {
-      "\x80",                      // the euro sign of code page 936
-      "\xA2\xE3",                  // GB18030's euro, unassigned in code page 936
-      "\xB1\xE0\xBA\xC5",          // GBK pairs
-      "\xA1\x40\xAA\xA1\xFE\xFE",  // pairs GBK leaves unassigned or to users
+      "\x80",                              // the euro sign of code page 936
+      "\xA2\xE3",                          // GB18030's euro, unassigned in code page 936
+      "\xB1\xE0\xBA\xC5",                  // GBK pairs
+      "\xA1\x40\xAA\xA1\xFE\xFE",          // pairs GBK leaves unassigned or to users
       "\x81\x30\x81\x30\x95\x32\x82\x36",  // four-byte characters
-      "\x81\x30\x81",              // a four-byte character cut short
-      "\xFF\x81\x7F\xFE",          // no lead byte, a lead before a byte that cannot follow
-      "a\x81",                     // a lead byte at the end
-      "\x84\x31\xA4\x39",          // past the last four-byte character
+      "\x81\x30\x81",                      // a four-byte character cut short
+      "\xFF\x81\x7F\xFE",                  // no lead byte, a lead before a byte that cannot follow
+      "a\x81",                             // a lead byte at the end
+      "\x84\x31\xA4\x39",                  // past the last four-byte character
   };
   for (const std::string& bytes : cases) {
     EXPECT_EQ(EncodeGb18030(DecodeGb18030(bytes).utf8), bytes) << DecodeGb18030(bytes).utf8;

@@ -205,7 +205,8 @@ TEST_F(Cli, SingleFileOutputsHoldThePageAndItsPictures) {
   ASSERT_EQ(mht.exit, 0) << mht.err;
   EXPECT_EQ(mht.out, work / "out/Q7/Q7.htm.mht\n");
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7/Q7.htm"));
-  EXPECT_TRUE(std::filesystem::exists(work / "out/Q7/Q7.chm"));  // an earlier output of another kind stays
+  EXPECT_TRUE(
+      std::filesystem::exists(work / "out/Q7/Q7.chm"));  // an earlier output of another kind stays
 }
 
 TEST_F(Cli, PicturesAndPdfWithoutADisplay) {
@@ -316,7 +317,9 @@ TEST_F(Cli, UnchangedLinesKeepTheirBytes) {
   ASSERT_EQ(Call({"new", Page()}).exit, 0);
   ASSERT_EQ(Call({"field", Page(), "1", "name", "杯子"}).exit, 0);
   std::string bytes = test::ReadBytes(Page());
-  const std::string price = "{$PPRICE}=\xB5\xA5\xBC\xDB\xA3\xBA!:\x80" "12";  // 单价：!:€12
+  const std::string price =
+      "{$PPRICE}=\xB5\xA5\xBC\xDB\xA3\xBA!:\x80"
+      "12";  // 单价：!:€12
   const std::string spec = "{$PSERIAL}=\xB9\xE6\xB8\xF1\xA3\xBA!:A\xFF\xA2\xE3";
   bytes.replace(bytes.find("{$PPRICE}="), std::string("{$PPRICE}=").size(), price);
   bytes.replace(bytes.find("{$PSERIAL}="), std::string("{$PSERIAL}=").size(), spec);
@@ -330,7 +333,9 @@ TEST_F(Cli, UnchangedLinesKeepTheirBytes) {
   EXPECT_NE(after.find("{$PUNIT}=\xB5\xA5\xCE\xBB\xA3\xBA!:\xB8\xF6\r\n"), std::string::npos);
   // And a euro typed here is written as the Windows version writes it.
   ASSERT_EQ(Call({"field", Page(), "1", "price", "€5"}).exit, 0);
-  EXPECT_NE(test::ReadBytes(Page()).find("!:\x80" "5\r\n"), std::string::npos);
+  EXPECT_NE(test::ReadBytes(Page()).find("!:\x80"
+                                         "5\r\n"),
+            std::string::npos);
 }
 
 // Values with line breaks: a field keeps them as "<br>", a setting refuses them.

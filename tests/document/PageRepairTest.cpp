@@ -160,8 +160,11 @@ TEST(PageRepair, SettingsAppendedAfterTheBlocksMoveIntoTheHeader) {
   EXPECT_EQ(f.page.Text()[23], "{新设置}=值");  // in place of the empty line before block 1
   EXPECT_EQ(f.page.Text()[24], "{$1}");
   const Lines b1 = Block(1, "A1"), b2 = Block(2, "A2");
-  EXPECT_EQ(Lines(f.page.Text().begin() + 24, f.page.Text().end()),
-            [&] { Lines both = b1; both.insert(both.end(), b2.begin(), b2.end()); return both; }());
+  EXPECT_EQ(Lines(f.page.Text().begin() + 24, f.page.Text().end()), [&] {
+    Lines both = b1;
+    both.insert(both.end(), b2.begin(), b2.end());
+    return both;
+  }());
 
   // With no spare line left (the type line is one) the header grows, and a second
   // repair leaves it so.

@@ -186,7 +186,8 @@ TEST(BookSettings, NewBookAsksAboutTheEditedPageBeforeClosingIt) {
     const std::vector<std::string> asked = {
         "[新建了目录册] 新建立了一个目录册，是否关闭当前目录册并载入新建的目录册？",
         "[关闭页面] 该Catalog页面还没保存，没有保存的信息将丢失，是否关闭当前页面？"};
-    EXPECT_EQ(f.t.ui.messages, std::vector<std::string>(asked.begin(), asked.begin() + answers.size()));
+    EXPECT_EQ(f.t.ui.messages,
+              std::vector<std::string>(asked.begin(), asked.begin() + answers.size()));
     const bool closed = answers.size() == 2 && answers[1] == Answer::Yes;
     EXPECT_EQ(opened, closed);
     EXPECT_EQ(f.session.page.IsOpen(), !closed);

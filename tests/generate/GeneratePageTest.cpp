@@ -229,10 +229,9 @@ TEST(GeneratePage, ExeNeedsTheArchiverAndChecksItsWork) {
   // The archiver, which deletes what it packs, works in a folder of our own.
   const std::string work = run.size() == 12 ? FolderOf(run[10]) : "";
   EXPECT_EQ(work.rfind(f.t.context.appDir + "tmp/exe-", 0), 0u) << work;
-  EXPECT_EQ(run,
-            (std::vector<std::string>{"/opt/rar/rar", "a", "-z" + f.t.context.appDir + "rarsfx.s",
-                                      "-sfx", "-r", "-df", "-k", "-s", "-ep1", "-cfg-",
-                                      work + "Q1.exe", work + "content/*"}));
+  EXPECT_EQ(run, (std::vector<std::string>{
+                     "/opt/rar/rar", "a", "-z" + f.t.context.appDir + "rarsfx.s", "-sfx", "-r",
+                     "-df", "-k", "-s", "-ep1", "-cfg-", work + "Q1.exe", work + "content/*"}));
   EXPECT_EQ(f.t.ui.messages.back(), "[自解压文件] RAR压缩程序没有生成自解压文件（退出代码 0）。");
   EXPECT_FALSE(std::filesystem::exists(work));
   EXPECT_FALSE(std::filesystem::exists(f.PageDir() + "catalog2.htm"));

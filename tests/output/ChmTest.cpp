@@ -14,14 +14,13 @@ namespace pagora {
 namespace {
 
 TEST(ChmProject, SinglePageProjectText) {
-  EXPECT_EQ(
-      SinglePageChmProject("/out/Q,1\"/", "Q,1\"", " 中文 ", {"/p/a.jpg", "/p/b.gif"}),
-      (Lines{"[OPTIONS]", "Binary Index=No", "Compatibility=1.1 or later",
-             "Compiled file=/out/Q,1\"/Q,1\".chm", "Default Window=WindowName",
-             "Default topic=/out/Q,1\"/tmpfile.htm", "Display compile progress=No", "Flat=Yes",
-             "Language=0x804 中文(中国)", "", "[WINDOWS]",
-             "WindowName=\"Q,1\"\",,,,,,,,,,,0x2040,[0,0,1024,739],0x1020000,,,,,,0", "", "[FILES]",
-             "/p/a.jpg", "/p/b.gif"}));
+  EXPECT_EQ(SinglePageChmProject("/out/Q,1\"/", "Q,1\"", " 中文 ", {"/p/a.jpg", "/p/b.gif"}),
+            (Lines{"[OPTIONS]", "Binary Index=No", "Compatibility=1.1 or later",
+                   "Compiled file=/out/Q,1\"/Q,1\".chm", "Default Window=WindowName",
+                   "Default topic=/out/Q,1\"/tmpfile.htm", "Display compile progress=No",
+                   "Flat=Yes", "Language=0x804 中文(中国)", "", "[WINDOWS]",
+                   "WindowName=\"Q,1\"\",,,,,,,,,,,0x2040,[0,0,1024,739],0x1020000,,,,,,0", "",
+                   "[FILES]", "/p/a.jpg", "/p/b.gif"}));
   EXPECT_EQ(SinglePageChmProject("/o/", "N", "英文", {})[8], "Language=0x409 英语(美国)");
 }
 
@@ -73,7 +72,8 @@ TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
   test::WriteBytes(dir / "a/x.jpg", "1");
   test::WriteBytes(dir / "b/x.jpg", "2");
   test::WriteBytes(dir / "t.htm", "<p>");
-  Lines project = SinglePageChmProject(dir / "out/", "Q", "中文", {dir / "a/x.jpg", dir / "b/x.jpg"});
+  Lines project =
+      SinglePageChmProject(dir / "out/", "Q", "中文", {dir / "a/x.jpg", dir / "b/x.jpg"});
   project[5] = "Default topic=" + (dir / "t.htm");
   test::WriteLines(dir / "p.hhp", project);
   EXPECT_THROW(TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr), UserError);

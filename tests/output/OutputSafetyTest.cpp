@@ -80,8 +80,8 @@ struct PageKind {
   PageOutputRequest request;
 };
 const PageKind kPageKinds[] = {
-    {"html", PageOutputRequest::Html}, {"zip", PageOutputRequest::Zip},
-    {"mht", PageOutputRequest::Mht},   {"chm", PageOutputRequest::Chm},
+    {"html", PageOutputRequest::Html},   {"zip", PageOutputRequest::Zip},
+    {"mht", PageOutputRequest::Mht},     {"chm", PageOutputRequest::Chm},
     {"pga", PageOutputRequest::Package},
 };
 
@@ -252,8 +252,8 @@ struct BookKind {
   BookOutputKind kind;
 };
 const BookKind kBookKinds[] = {
-    {"html", BookOutputKind::Html}, {"zip", BookOutputKind::Zip},
-    {"chm", BookOutputKind::Chm},   {"mht", BookOutputKind::Mht},
+    {"html", BookOutputKind::Html},   {"zip", BookOutputKind::Zip},
+    {"chm", BookOutputKind::Chm},     {"mht", BookOutputKind::Mht},
     {"pga", BookOutputKind::Package}, {"preview", BookOutputKind::Preview},
 };
 
@@ -380,7 +380,8 @@ TEST(OutputSafety, UnpackedPackageFromTheSettingsIsTheResult) {
   f.MakePage({f.work / "photos/a.jpg"});
   f.session.page.StoreSetting("{输出方式}", "PGA(Catalog包文件)");
   EXPECT_EQ(f.Output(PageOutputRequest::FromSettings), f.PageDir() + "catalog.pgt");
-  EXPECT_EQ(test::ReadBytes(f.PageDir() + "images/a.jpg"), test::ReadBytes(f.work / "photos/a.jpg"));
+  EXPECT_EQ(test::ReadBytes(f.PageDir() + "images/a.jpg"),
+            test::ReadBytes(f.work / "photos/a.jpg"));
 }
 
 // A failing book output changes nothing in the book's folder and leaves no work behind.
@@ -419,9 +420,9 @@ TEST(OutputSafety, AlikeNamedBookPagesStayApartInABookPackage) {
   f.WritePage(f.work / "报价.夏.pgt", "夏", "b\\cup.jpg");
   f.WritePage(f.work / "a/x.pgt", "甲", "cup.jpg");
   f.WritePage(f.work / "b/x.pgt", "乙", "cup.jpg");
-  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
-                                      "{$Files}", "报价.春.pgt", "报价.夏.pgt", "a\\x.pgt",
-                                      "b\\x.pgt"});
+  test::WriteLines(f.work / "b.pgs",
+                   {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"), "{$Files}",
+                    "报价.春.pgt", "报价.夏.pgt", "a\\x.pgt", "b\\x.pgt"});
   test::MakeFolder(f.work / "out");
   f.book.Load(f.work / "b.pgs");
   const BookOutputResult result = f.Output(BookOutputKind::Package);

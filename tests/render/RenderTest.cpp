@@ -161,9 +161,9 @@ void RenderTest::BookPicturesAreNamedAfterTheirEntries() {
   WritePage(book / "images/Q1.htm", 500);
   WritePage(book / "images/Q2.htm", 500);
   test::TempDir out;
-  const std::vector<std::string> made = ExportBookImages(
-      {"Q1.htm", "", "Q2.htm"}, {"春季", "skipped", "b"}, book.path(), out.path(), "样品册",
-      true, false, t.context);
+  const std::vector<std::string> made =
+      ExportBookImages({"Q1.htm", "", "Q2.htm"}, {"春季", "skipped", "b"}, book.path(), out.path(),
+                       "样品册", true, false, t.context);
   QCOMPARE(made, (std::vector<std::string>{out / "春季.jpg", out / "b.jpg"}));
   QVERIFY(!std::filesystem::exists(out / "skipped.jpg"));
   QCOMPARE(QString::fromStdString(t.ui.progressCaptions.back()), QStringLiteral("写入图片……100%"));
@@ -184,8 +184,8 @@ void RenderTest::BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart() {
   test::MakeFolder(work / "b");
   WritePage(work / "a/报价.htm", 500);
   WritePage(work / "b/报价.htm", 2100);
-  test::WriteBytes(work / "说明.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
-                                          std::string(4000, '\0'));
+  test::WriteBytes(work / "说明.doc",
+                   std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0'));
   test::MakeFolder(work / "out/册");
   test::WriteBytes(work / "out/册/我的.txt", "mine");
   test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"),

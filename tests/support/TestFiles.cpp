@@ -69,7 +69,6 @@ bool RecordingShell::StartProgram(const std::string& program,
   return true;
 }
 
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
