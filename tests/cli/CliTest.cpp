@@ -10,6 +10,7 @@
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/ZipWriter.h"
 #include "document/CatalogBook.h"
 #include "support/TestFiles.h"
 
@@ -352,6 +353,19 @@ TEST_F(Cli, LineBreaksInValues) {
   EXPECT_EQ(set.exit, 1);
   EXPECT_EQ(set.err, "[错误] 设置“{客户名称}”的名称和值不能含有换行，名称不能含有“=”。\n");
   EXPECT_EQ(test::ReadBytes(Page()), before);
+}
+
+// A package whose description names no page of it: refused, exit status 1, no line.
+TEST_F(Cli, UnpackRefusesAPackageItCannotOpen) {
+  test::WriteBytes(work / "i.dat", "index=nothing.pgt\r\ntype=PGT\r\n");
+  test::WriteBytes(work / "c.pgt", "PGT FILE TYPE 3.0\r\n");
+  WriteZip(work / "p.pga", {{work / "i.dat", "index.dat"}, {work / "c.pgt", "catalog.pgt"}},
+           nullptr);
+  const CliRun run = Call({"unpack", work / "p.pga"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "[出错] 包文件中没有信息描述文件所指的页面文件“nothing.pgt”，文件载入失败。\n");
 }
 
 // "set" appends a setting the page lacks after the blocks; "repair" keeps it.
