@@ -1,10 +1,15 @@
 #include "base/TextFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "base/AtomicFile.h"
 #include "base/Gb18030.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/UserError.h"
 
 namespace pagora {
@@ -60,6 +65,39 @@ std::string EncodeTextLines(const Lines& lines) {
 
 void WriteTextLines(const std::string& path, const Lines& lines) {
   WriteFileAtomically(path, EncodeTextLines(lines));
+}
+
+TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
+  fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw UserError("无法写入文件“" + path_ + "”：" + SystemErrorText(errno));
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void TextFileWriter::Line(std::string_view utf8) {
+  buffer_ += EncodeGb18030(utf8);
+  buffer_ += "\r\n";
+  if (buffer_.size() >= (1u << 20)) Flush();
+}
+
+void TextFileWriter::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw UserError("无法写入文件“" + path_ + "”：" + SystemErrorText(errno));
+    done += size_t(n);
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::Finish() {
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) throw UserError("无法写入文件“" + path_ + "”：" + SystemErrorText(errno));
 }
 
 }  // namespace pagora

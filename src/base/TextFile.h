@@ -33,4 +33,26 @@ std::string EncodeTextLines(const Lines& lines);
 // Writes every line followed by CR LF, atomically.
 void WriteTextLines(const std::string& path, const Lines& lines);
 
+// Writes a new text file line by line, in the code page with CR LF, without holding it
+// in memory: a generated page of 100,000 items streams through it. For files made in
+// a temporary folder, which are moved into place whole. Throws UserError.
+class TextFileWriter {
+ public:
+  explicit TextFileWriter(std::string path);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  void Line(std::string_view utf8);
+  // Writes what is buffered and closes the file.
+  void Finish();
+
+ private:
+  void Flush();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
 }  // namespace pagora

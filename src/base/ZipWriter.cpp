@@ -46,7 +46,8 @@ struct Planned {
   bool store = true;
   uint64_t size = 0;  // bytes of the file
   uint32_t crc = 0;
-  std::string deflated;  // the compressed data of a deflated entry
+  std::string deflated;  // the compressed data of a deflated entry, until it is written
+  uint64_t packed = 0;   // its size, kept for the central directory
   uint16_t time = 0, date = 0;
   uint64_t offset = 0;  // of its local header
   std::string error;
@@ -94,25 +95,54 @@ std::string CrcOfFile(Planned& p) {
 }
 
 std::string Deflate(Planned& p) {
-  const std::string bytes = ReadWholeFile(p.entry->source);
-  p.size = bytes.size();
-  p.crc = uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                         uInt(bytes.size())));
+  // Read and deflated a megabyte at a time: only the deflated bytes are kept, so a
+  // generated page of hundreds of megabytes is never in memory whole.
+  const int in = open(p.entry->source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return p.entry->source + "：" + SystemErrorText(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{in};
   z_stream z{};
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "zlib";
-  p.deflated.resize(deflateBound(&z, uLong(bytes.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = uInt(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(p.deflated.data());
-  z.avail_out = uInt(p.deflated.size());
-  const int rc = deflate(&z, Z_FINISH);
-  p.deflated.resize(z.total_out);
+  std::vector<char> chunk(1 << 20);
+  std::string out(1 << 16, '\0');
+  uLong crc = crc32(0, nullptr, 0);
+  p.size = 0;
+  p.deflated.clear();
+  int rc = Z_OK;
+  bool end = false;
+  while (!end) {
+    ssize_t n = read(in, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      deflateEnd(&z);
+      return p.entry->source + "：" + SystemErrorText(errno);
+    }
+    end = n == 0;
+    p.size += uint64_t(n);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(n));
+    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_in = uInt(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      rc = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
+      if (rc == Z_STREAM_ERROR) {
+        deflateEnd(&z);
+        return "zlib";
+      }
+      p.deflated.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
   deflateEnd(&z);
   if (rc != Z_STREAM_END) return "zlib";
+  p.crc = uint32_t(crc);
+  p.packed = p.deflated.size();
   // Deflating what does not shrink only costs the reader: store it instead.
-  if (p.deflated.size() >= bytes.size()) {
+  if (p.deflated.size() >= p.size) {
     p.store = true;
-    p.deflated.clear();
+    std::string().swap(p.deflated);
   }
   return {};
 }
@@ -176,7 +206,7 @@ void PutCommonFields(std::string& h, const Planned& p) {
   Put16(h, p.time);
   Put16(h, p.date);
   Put32(h, p.crc);
-  Put32(h, uint32_t(p.store ? p.size : p.deflated.size()));
+  Put32(h, uint32_t(p.store ? p.size : p.packed));
   Put32(h, uint32_t(p.size));
   Put16(h, uint32_t(p.entry->name.size()));
   Put16(h, 0);  // extra
@@ -283,6 +313,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
         out.CopyFrom(p.entry->source, p.size);
       } else {
         out.Write(p.deflated);
+        std::string().swap(p.deflated);  // written: its memory goes back
       }
       if (out.Written() > kZipLimit) Fail(archive, "压缩文件超过4GB");
       const int percent = total ? int(std::min<uint64_t>(100, out.Written() * 100 / total)) : 100;

@@ -88,10 +88,8 @@ int ItemBlockCount(const CatalogPage& page) {
   return count;
 }
 
-void AppendLines(Lines& lines, const std::string& text) {
-  Lines split = SplitLines(text);
-  lines.insert(lines.end(), std::make_move_iterator(split.begin()),
-               std::make_move_iterator(split.end()));
+void WriteLines(TextFileWriter& html, const std::string& text) {
+  for (const std::string& line : SplitLines(text)) html.Line(line);
 }
 
 void MakeFolder(const std::string& folder) {
@@ -103,10 +101,6 @@ void MakeFolder(const std::string& folder) {
 }  // namespace
 
 namespace {
-
-void SaveHtml(const std::string& path, const Lines& html) {
-  WriteTextLines(path, html);
-}
 
 // The copies that exist: a missing picture is left out, the page still refers to it.
 CopyList ExistingCopies(const CopyList& copies) {
@@ -128,9 +122,7 @@ void CopyPictures(const GeneratedPage& page, Ui& ui) {
 
 std::string DeliverZip(const GeneratedPage& page, Context& context) {
   TempFolder work(context.appDir + "tmp", "zip");
-  const std::string htm = work.Path() + page.number + ".htm";
-  SaveHtml(htm, page.html);
-  std::vector<ZipEntry> entries{{htm, page.number + ".htm"}};
+  std::vector<ZipEntry> entries{{page.htmlFile, page.number + ".htm"}};
   for (const CopiedFile& file : ExistingCopies(page.copies)) {
     entries.push_back({file.source, "images/" + file.name});
   }
@@ -152,8 +144,7 @@ std::string DeliverExe(const GeneratedPage& page, Context& context) {
   // The archiver deletes what it packs (-df): it packs copies in a folder of our own.
   TempFolder work(context.appDir + "tmp", "exe");
   const std::string content = work.Path() + "content/";
-  MakeFolder(content);
-  SaveHtml(content + "catalog2.htm", page.html);
+  MoveHtmlTo(page, content + "catalog2.htm");
   for (const CopiedFile& file : ExistingCopies(page.copies)) {
     const std::string target = content + "images/" + file.name;
     std::error_code error;
@@ -180,24 +171,28 @@ std::string DeliverHtml(const GeneratedPage& page, Context& context) {
     // A page of a book: its pictures are gathered by the book output.
     const std::string path =
         WithTrailingSlash(page.baseFolder) + "images/" + context.ids.NewGuid() + ".htm";
-    MakeFolder(FolderOf(path));
-    SaveHtml(path, page.html);
+    MoveHtmlTo(page, path);
     return path;
   }
   if (page.privateFolder) {
     for (const CopiedFile& file : ExistingCopies(page.copies)) {
       LinkOrCopyFile(file.source, page.pageDir + "images/" + file.name);
     }
-    SaveHtml(page.pageDir + page.number + ".htm", page.html);
+    MoveHtmlTo(page, page.pageDir + page.number + ".htm");
     return page.pageDir + page.number + ".htm";
   }
   const std::string name = page.folder->Claim(page.number + ".htm");
-  page.folder->Write(name, page.html);
+  page.folder->MoveIn(page.htmlFile, name);
   page.folder->Commit();
   return page.pageDir + name;
 }
 
 }  // namespace
+
+void MoveHtmlTo(const GeneratedPage& page, const std::string& target) {
+  MakeFolder(FolderOf(target));
+  MoveFileIntoPlace(page.htmlFile, target);
+}
 
 std::string PutInPageDir(const GeneratedPage& page, const std::string& made,
                          const std::string& name) {
@@ -279,14 +274,15 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   ui.ShowProgress("创建输出环境***", 30, 100);
   generated.number = page.GetSetting("{Catalog编号}");
 
-  // 6. One table per item, from one skeleton.
+  // 6. One table per item, from one skeleton, each written out as it is made.
   const int count = ItemBlockCount(page);
-  Lines& html = generated.html;
-  AppendLines(html, head);
+  generated.work = std::make_shared<TempFolder>(appDir + "tmp", "page");
+  generated.htmlFile = generated.work->Path() + "page.htm";
+  TextFileWriter html(generated.htmlFile);
+  WriteLines(html, head);
   if (count > 0) {
     const ItemTable table = BuildItemTable(appDir, templateName, language);
     ItemRenderer renderer(page, appDir, style, table, PageFiles{names, generated.copies});
-    html.reserve(html.size() + size_t(count) + 64);
     int shown = -1;
     for (int i = 1; i <= count; ++i) {
       const int position = 30 + int(std::lround(50.0 * i / count));
@@ -295,14 +291,15 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
                         100);
         shown = position;
       }
-      html.push_back(FillPlaceholders(table.skeleton, values, [&](std::string_view name) {
+      html.Line(FillPlaceholders(table.skeleton, values, [&](std::string_view name) {
         return renderer.RenderItemPlaceholder(i, name);
       }));
     }
   }
   // 7. Compose.
   ui.ShowProgress("合成目标文件***", 85, 100);
-  AppendLines(html, foot);
+  WriteLines(html, foot);
+  html.Finish();
   return generated;
 }
 
@@ -328,7 +325,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
         ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names);
     MakeFolder(context.appDir + "tmp");
     const std::string preview = context.appDir + "tmp/tmpfile.htm";
-    SaveHtml(preview, generated.html);
+    MoveHtmlTo(generated, preview);
     progress.Step("启动预览***", 95);
     context.shell.OpenPath(preview);
     return preview;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "document/CatalogPage.h"
@@ -11,13 +12,18 @@ namespace pagora {
 
 struct Context;
 class OutputFolder;
+class TempFolder;
 class Ui;
 
 // A page made into HTML and about to be delivered: what the branches of the output
 // layer (MHT, CHM, package) need.
 struct GeneratedPage {
   OutputMode mode = OutputMode::Zip;
-  Lines html;                      // every line is written with CR LF, in the code page
+  // The page's HTML, in the code page with CR LF lines, streamed into a file of a
+  // working folder that lives as long as the page: a page of 100,000 items never is
+  // in memory whole. Deliveries take it once (MoveHtmlTo) or read it where it is.
+  std::shared_ptr<TempFolder> work;
+  std::string htmlFile;
   CopyList copies;                 // pictures and sounds the page uses, with their output names
   std::string number;              // {Catalog编号}: names the output files
   std::string pageDir;             // PAGEDIR, the book's folder, or the caller's private folder
@@ -27,6 +33,9 @@ struct GeneratedPage {
   OutputFolder* folder = nullptr;  // PAGEDIR as the user sees it, for its rule
   OutputNames* names = nullptr;    // the names of this output (shared by a book's pages)
 };
+
+// Moves the page's HTML file to `target` (its folder made when missing).
+void MoveHtmlTo(const GeneratedPage& page, const std::string& target);
 
 // Puts a file made in a temporary folder into PAGEDIR as `name` (or the next free name
 // when the user keeps a file called so); returns its path.

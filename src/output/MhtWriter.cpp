@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/Base64.h"
@@ -80,6 +82,49 @@ class ArchiveFile {
   FILE* file_ = nullptr;
 };
 
+// The document as one line of base64, its lines ended by CR LF (CR, LF or CR LF in
+// the file; the last line too). Read and encoded a megabyte at a time: a generated
+// page of hundreds of megabytes is never in memory whole.
+void WriteDocumentPart(const std::string& path, ArchiveFile& archive) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError("无法读取文件“" + path + "”：" + SystemErrorText(errno));
+  std::vector<char> chunk(1 << 20);
+  std::string lines, carry, encoded;
+  bool afterCr = false, lineOpen = false;
+  while (in) {
+    in.read(chunk.data(), std::streamsize(chunk.size()));
+    const size_t n = size_t(in.gcount());
+    if (n == 0) break;
+    lines = std::move(carry);
+    carry.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const char c = chunk[i];
+      if (c == '\n' && afterCr) {
+        afterCr = false;
+        continue;  // the LF of a CR LF already ended its line
+      }
+      afterCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        lines += "\r\n";
+        lineOpen = false;
+      } else {
+        lines += c;
+        lineOpen = true;
+      }
+    }
+    // Whole groups of three bytes now; the rest waits for the next chunk.
+    const size_t whole = lines.size() / 3 * 3;
+    carry.assign(lines, whole, std::string::npos);
+    lines.resize(whole);
+    AppendBase64(lines, encoded);
+    archive.Write(encoded);
+  }
+  if (in.bad()) throw UserError("无法读取文件“" + path + "”：" + SystemErrorText(errno));
+  if (lineOpen) carry += "\r\n";
+  AppendBase64(carry, encoded);
+  archive.Write(encoded);
+}
+
 std::string ContentTypeOf(const std::string& path) {
   const std::string extension = ToUpperAscii(ExtensionOf(path));
   if (extension == ".JPG") return "Content-Type: image/jpeg";
@@ -92,24 +137,6 @@ std::string ContentTypeOf(const std::string& path) {
 
 std::string WriteMht(const MhtRequest& request, Ui& ui) {
   BusyCursor busy(ui);
-  // The document's lines joined with CR LF after each; line breaks never occur inside a
-  // character of the code page, so this works on the bytes as they are.
-  std::string html;
-  const std::string raw = ReadWholeFile(request.htmlPath);
-  html.reserve(raw.size() + raw.size() / 16);
-  size_t start = 0;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\r' && raw[i] != '\n') continue;
-    html.append(raw, start, i - start);
-    html += "\r\n";
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < raw.size()) {
-    html.append(raw, start, raw.size() - start);
-    html += "\r\n";
-  }
-
   std::string out;
   Line(out, EncodeGb18030("From: <由 Pagora 2007 保存>"));
   Line(out, "Subject: =?gb2312?B?" + Base64(EncodeGb18030(request.number)) + "?=");
@@ -128,13 +155,13 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
   Line(out, "Content-Transfer-Encoding: Base64");
   Line(out, std::string("Content-Location: ") + kMhtBase);
   Line(out, "");
-  std::string encoded;
-  AppendBase64(html, encoded);
-  Line(out, encoded);
 
   const std::string target =
       request.outputPath.empty() ? request.htmlPath + ".mht" : request.outputPath;
   ArchiveFile archive(target);
+  archive.Write(out);
+  WriteDocumentPart(request.htmlPath, archive);
+  Line(out, "");
   archive.Write(out);
 
   const int count = int(request.files.size());

@@ -31,15 +31,25 @@ bool RewritePath(std::string& line, std::string_view key, const CatalogPage& pag
 
 }  // namespace
 
-Lines PortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names) {
-  Lines lines = page.Text();
-  for (std::string& line : lines) {
-    if (RewritePath(line, "{背景音乐}=", page, appDir, names)) continue;
+void WritePortablePageSource(const CatalogPage& page, const std::string& appDir,
+                             OutputNames& names, const std::string& path) {
+  TextFileWriter file(path);
+  std::string line;
+  for (const std::string& original : page.Text()) {
+    // Only path lines are rewritten; the others are written as they are.
+    if (original.find("=") == std::string::npos || original.find('{') == std::string::npos) {
+      file.Line(original);
+      continue;
+    }
+    line = original;
     // The background travels in images/ too, so it must be found there as well.
-    if (RewritePath(line, "{背景图片}=", page, appDir, names)) continue;
-    RewritePath(line, "{$IMG}=", page, appDir, names);
+    if (!RewritePath(line, "{背景音乐}=", page, appDir, names) &&
+        !RewritePath(line, "{背景图片}=", page, appDir, names)) {
+      RewritePath(line, "{$IMG}=", page, appDir, names);
+    }
+    file.Line(line);
   }
-  return lines;
+  file.Finish();
 }
 
 void PackPackage(const std::string& work, const std::string& source, bool book,

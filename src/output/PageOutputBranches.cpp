@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
@@ -38,7 +39,7 @@ CopyList ExistingFiles(const CopyList& files) {
 // Everything is made in a folder of our own; only the finished file reaches PAGEDIR.
 std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Context& context) {
   TempFolder work(context.appDir + "tmp", "chm");
-  WriteTextLines(work.Path() + "tmpfile.htm", generated.html);
+  MoveHtmlTo(generated, work.Path() + "tmpfile.htm");
   std::vector<std::string> files;
   for (const CopiedFile& file : ExistingFiles(generated.copies)) {
     LinkOrCopyFile(file.source, work.Path() + file.name);  // under its name in the CHM
@@ -53,13 +54,18 @@ std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Contex
 }
 
 std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  const Lines source = PortablePageSource(page, context.appDir, *generated.names);
+  // The portable page is written where it is needed: beside a book's other pages, or
+  // in a folder of our own to be packed or put in PAGEDIR.
   if (!generated.baseFolder.empty()) {
     // A page of a book package: the book output packs the whole book later.
     const std::string path = WithTrailingSlash(generated.baseFolder) + generated.bookPageName;
-    WriteTextLines(path, source);
+    WritePortablePageSource(page, context.appDir, *generated.names, path);
     return path;
   }
+  TempFolder work(context.appDir + "tmp", "pga");
+  const std::string content = work.Path() + "content/";
+  std::filesystem::create_directories(content);
+  WritePortablePageSource(page, context.appDir, *generated.names, content + "catalog.pgt");
   const CopyList pictures = ExistingFiles(generated.names->Files());
   if (generated.mode == OutputMode::PackageSource) {
     // The unpacked package: the page and its pictures in PAGEDIR, beside the user's
@@ -68,21 +74,17 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
       for (const CopiedFile& file : pictures) {
         LinkOrCopyFile(file.source, generated.pageDir + "images/" + file.name);
       }
-      WriteTextLines(generated.pageDir + "catalog.pgt", source);
+      MoveFileIntoPlace(content + "catalog.pgt", generated.pageDir + "catalog.pgt");
       return generated.pageDir + "catalog.pgt";
     }
     for (const CopiedFile& file : pictures) {
       generated.folder->Copy(file.source, "images/" + file.name);
     }
     const std::string name = generated.folder->Claim("catalog.pgt");
-    generated.folder->Write(name, source);
+    generated.folder->MoveIn(content + "catalog.pgt", name);
     generated.folder->Commit();
     return generated.pageDir + name;
   }
-  TempFolder work(context.appDir + "tmp", "pga");
-  const std::string content = work.Path() + "content/";
-  std::filesystem::create_directories(content);
-  WriteTextLines(content + "catalog.pgt", source);
   const std::string package = work.Path() + "catalog.pga";
   PackPackage(content, "catalog.pgt", false, pictures, package, context.ui);
   return PutInPageDir(generated, package, "catalog.pga");
@@ -90,12 +92,10 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
 
 std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Context& context) {
   TempFolder work(context.appDir + "tmp", "mht");
-  const std::string htm = work.Path() + generated.number + ".htm";
-  WriteTextLines(htm, generated.html);
   MhtRequest request;
-  request.htmlPath = htm;
+  request.htmlPath = generated.htmlFile;
   request.files = ExistingFiles(generated.copies);
-  request.outputPath = htm + ".mht";
+  request.outputPath = work.Path() + generated.number + ".htm.mht";
   request.number = page.GetSetting("{Catalog编号}");
   request.chinese = page.GetSetting("{输出语言}") == "中文";
   return PutInPageDir(generated, WriteMht(request, context.ui), generated.number + ".htm.mht");

@@ -41,7 +41,9 @@ TEST(Package, PortableSourcePointsIntoImages) {
   page.ReplaceText({"{背景音乐}=D:\\music\\a.mid", "{背景图片}=/home/u/bg.gif", "{$1}",
                     "{$IMG}=D:\\pics\\a\\x.jpg", "{$2}", "{$IMG}=", "{$PID}=keep {$IMG}=? no"});
   OutputNames names;
-  EXPECT_EQ(PortablePageSource(page, "/app/", names),
+  test::TempDir dir;
+  WritePortablePageSource(page, "/app/", names, dir / "p.pgt");
+  EXPECT_EQ(ReadTextFileStrict(dir / "p.pgt"),
             (Lines{"{背景音乐}=images\\a.mid", "{背景图片}=images\\bg.gif", "{$1}",
                    "{$IMG}=images\\x.jpg", "{$2}", "{$IMG}=", "{$IMG}=images\\? no"}));
 }
