@@ -355,6 +355,19 @@ TEST_F(Cli, LineBreaksInValues) {
   EXPECT_EQ(test::ReadBytes(Page()), before);
 }
 
+// A received page package is edited in place: the value goes into the package.
+TEST_F(Cli, FieldWritesIntoAPagePackage) {
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
+  const CliRun pga = Call({"output", Page(), "pga"});
+  ASSERT_EQ(pga.exit, 0) << pga.err;
+  std::filesystem::copy_file(work / "out/Q7/catalog.pga", work / "got.pga");
+  ASSERT_EQ(Call({"field", work / "got.pga", "1", "name", "茶杯"}).exit, 0);
+  const CliRun unpacked = Call({"unpack", work / "got.pga"});
+  ASSERT_EQ(unpacked.exit, 0) << unpacked.err;
+  const std::string page = unpacked.out.substr(0, unpacked.out.size() - 1);
+  EXPECT_NE(Call({"items", page}).out.find("\t茶杯\t"), std::string::npos);
+}
+
 // A package whose description names no page of it: refused, exit status 1, no line.
 TEST_F(Cli, UnpackRefusesAPackageItCannotOpen) {
   test::WriteBytes(work / "i.dat", "index=nothing.pgt\r\ntype=PGT\r\n");

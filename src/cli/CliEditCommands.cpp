@@ -1,0 +1,133 @@
+// The commands of the grid's menus and of search: fill, swap, move, search.
+
+#include <iostream>
+#include <utility>
+#include <map>
+
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/TextFile.h"
+#include "base/UserError.h"
+#include "cli/CliSupport.h"
+#include "editor/BulkCommands.h"
+#include "editor/Search.h"
+#include "platform/ForwardingUi.h"
+
+namespace pagora::cli {
+
+class AnsweringUi final : public ForwardingUi {
+ public:
+  AnsweringUi(Ui& ui, std::optional<std::string> answer)
+      : ForwardingUi(ui), answer_(std::move(answer)) {}
+  Answer ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
+                     MessageButtons buttons) override {
+    if (buttons == MessageButtons::OkCancel) return Answer::Ok;  // the command was asked for
+    return ForwardingUi::ShowMessage(caption, text, icon, buttons);
+  }
+  std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                      std::string_view) override {
+    return std::exchange(answer_, std::nullopt);
+  }
+
+ private:
+  std::optional<std::string> answer_;
+};
+
+int FillCommand(const std::vector<std::string>& args, Context& context) {
+  static const std::map<std::string, BulkCommand> kCommands = {
+      {"number-from-picture", BulkCommand::NumberFromPicture},
+      {"number-prefix", BulkCommand::NumberPrefix},
+      {"price", BulkCommand::FixedPrice},
+      {"price-factor", BulkCommand::PriceFactor},
+      {"name-from-picture", BulkCommand::NameFromPicture},
+      {"name-from-number", BulkCommand::NameFromNumber},
+      {"name-prefix", BulkCommand::NamePrefix},
+      {"name", BulkCommand::FixedName},
+      {"weight", BulkCommand::FixedWeight},
+      {"weight-factor", BulkCommand::WeightFactor},
+      {"unit", BulkCommand::Unit},
+      {"spec", BulkCommand::Spec},
+      {"copy-desc", BulkCommand::CopyDescription},
+      {"copy-values", BulkCommand::CopyValues}};
+  std::vector<std::string> rest;
+  int row = 1;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--row") {
+      const auto value = i + 1 < args.size() ? ParseDecimal(args[i + 1]) : std::nullopt;
+      if (!value || *value < 1) throw UsageError("--row needs a row number");
+      row = *value;
+      ++i;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (rest.size() < 2 || rest.size() > 3) throw UsageError("wrong number of arguments for 'fill'");
+  const auto command = kCommands.find(rest[1]);
+  if (command == kCommands.end()) throw UsageError("unknown fill command '" + rest[1] + "'");
+  AnsweringUi ui(context.ui, rest.size() == 3 ? std::optional<std::string>(rest[2]) : std::nullopt);
+  Context answering{ui, context.clock, context.ids, context.appDir, context.shell};
+  PageSession session(answering);
+  session.Open(rest[0]);
+  if (row >= session.grid.RowCount()) throw UserError("第" + std::to_string(row) + "行不存在。");
+  session.grid.SetCurrentCell(3, row);
+  const std::string before = EncodeTextLines(session.page.Text());
+  RunBulkCommand(session.grid, answering, command->second);
+  if (EncodeTextLines(session.page.Text()) == before) return kExitFailed;
+  session.Save();
+  return kExitOk;
+}
+
+int SwapItemsCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 4, 5);
+  const bool pictures = args.size() == 5;
+  if (pictures && args[4] != "--pictures") throw UsageError("unknown option '" + args[4] + "'");
+  const auto a = ParseDecimal(args[2]), b = ParseDecimal(args[3]);
+  if (!a || !b) throw UsageError("item numbers must be whole numbers");
+  PageSession session(context);
+  session.Open(args[1]);
+  if (*a < 1 || *b < 1 || *a > session.grid.ItemCount() || *b > session.grid.ItemCount()) {
+    SwapItems(session.grid, context, *a, *b, pictures);  // says the item does not exist
+    return kExitFailed;
+  }
+  SwapItems(session.grid, context, *a, *b, pictures);
+  session.Save();
+  return kExitOk;
+}
+
+int MoveItemCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 4, 4);
+  const auto from = ParseDecimal(args[2]), to = ParseDecimal(args[3]);
+  if (!from || !to) throw UsageError("item numbers must be whole numbers");
+  PageSession session(context);
+  session.Open(args[1]);
+  const int count = session.grid.ItemCount();
+  if (*from < 1 || *to < 1 || *from > count || *to > count) {
+    context.ui.Warn("移动资料", "资料序号不存在");
+    return kExitFailed;
+  }
+  MoveItem(session.grid, context, *from, *to);
+  session.Save();
+  return kExitOk;
+}
+
+int SearchCommand(const std::vector<std::string>& args, Context& context) {
+  FileSearch search;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--case") {
+      search.matchCase = true;
+    } else if (args[i] == "--book" && i + 1 < args.size()) {
+      search.scope = SearchScope::CurrentBook;
+      search.bookPath = AbsolutePath(args[++i]);
+    } else if (search.keyword.empty()) {
+      search.keyword = args[i];
+    } else {
+      throw UsageError("unexpected argument '" + args[i] + "'");
+    }
+  }
+  if (search.keyword.empty()) throw UsageError("search needs a keyword");
+  const FileSearchResult result = SearchFiles(search, context);
+  for (const std::string& page : result.pages) std::cout << page << "\n";
+  return result.pages.empty() ? kExitFailed : kExitOk;
+}
+
+}  // namespace pagora::cli

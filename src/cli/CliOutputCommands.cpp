@@ -1,0 +1,170 @@
+// The commands that deliver pages and books: output, quick, unpack, book, book-add.
+
+#include <iostream>
+#include <map>
+
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/SystemError.h"
+#include "base/TextFile.h"
+#include "base/UserError.h"
+#include "cli/CliSupport.h"
+#include "editor/EditorSession.h"
+#include "editor/OutputCommands.h"
+#include "editor/PackageFlows.h"
+#include "output/BookOutput.h"
+
+namespace pagora::cli {
+
+PageOutputRequest ParseOutputKind(const std::string& kind) {
+  static const std::map<std::string, PageOutputRequest> kKinds = {
+      {"settings", PageOutputRequest::FromSettings},
+      {"html", PageOutputRequest::Html},
+      {"zip", PageOutputRequest::Zip},
+      {"exe", PageOutputRequest::Exe},
+      {"mht", PageOutputRequest::Mht},
+      {"chm", PageOutputRequest::Chm},
+      {"pga", PageOutputRequest::Package},
+      {"preview", PageOutputRequest::Preview}};
+  const auto found = kKinds.find(kind);
+  if (found == kKinds.end()) throw UsageError("unknown output kind '" + kind + "'");
+  return found->second;
+}
+
+// The picture kinds of "output" and "book", which need the web renderer.
+bool IsPictureKind(const std::string& kind) {
+  return kind == "jpg" || kind == "jpg-paged" || kind == "pdf";
+}
+
+int OutputCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 3, 5);
+  bool openFolder = false, mail = false;
+  for (size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--open") {
+      openFolder = true;
+    } else if (args[i] == "--mail") {
+      mail = true;
+    } else {
+      throw UsageError("unknown option '" + args[i] + "'");
+    }
+  }
+  const std::string& kind = args[2];
+  std::string made;
+  if (IsPictureKind(kind)) {
+    EditorSession session(context);
+    session.grid.SetThumbnailsEnabled(false);
+    if (!FileExists(args[1])) throw UserError("页面文件不存在：" + args[1]);
+    if (!OpenSessionPage(session, AbsolutePath(args[1]))) {
+      throw UserError("不是页面文件（*.pgt）：" + args[1]);
+    }
+    made = ExportPageImages(session, std::nullopt, kind == "jpg", kind == "pdf");
+    context.ui.HideProgress();
+    if (made.empty()) {
+      context.ui.ShowMessage("错误", "转换失败。", MessageIcon::Information, MessageButtons::Ok);
+      return kExitFailed;
+    }
+    // Paged pictures are named after the page's title: the folder holds them.
+    if (kind == "jpg-paged") made = FolderOf(made);
+    if (openFolder) context.shell.OpenPath(FolderOf(made));
+  } else {
+    const PageOutputRequest request = ParseOutputKind(kind);
+    PageSession session(context);
+    session.Open(args[1]);
+    made = GenerateGridPage(session.page, session.grid, context, request, openFolder);
+    if (made.empty()) return kExitFailed;
+  }
+  std::cout << made << "\n";
+  if (mail) DeliverByMail(context, made);
+  return kExitOk;
+}
+
+int QuickCommand(const std::vector<std::string>& args, Context& context) {
+  std::string title, out, kind;
+  std::vector<std::string> paths;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--title" || arg == "--out" || arg == "--kind") {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      (arg == "--title" ? title : arg == "--out" ? out : kind) = args[++i];
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  if (kind.empty()) throw UsageError("quick needs --kind");
+  if (paths.empty()) throw UsageError("quick needs pictures or folders");
+  const PageOutputRequest request = ParseOutputKind(kind);
+
+  PageSession session(context);
+  CreateNewPage(session.page, session.grid, context);
+  std::vector<std::string> absolute;
+  for (const std::string& path : paths) {
+    absolute.push_back(AbsolutePath(path));
+    if (!std::filesystem::exists(absolute.back())) throw UserError("文件不存在：" + path);
+  }
+  NoBook book(context.ui);
+  session.grid.ImportPaths(absolute, &book);
+  if (!HasBlocks(session.page)) {
+    context.ui.Inform("导入", "没有导入任何图片（支持jpg、gif、bmp文件和含有jpg文件的文件夹）。");
+    return kExitFailed;
+  }
+  if (!title.empty()) session.page.StoreSetting("{Catalog名称}", title);
+  if (!out.empty()) {
+    const std::string folder = AbsolutePath(out);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw UserError("无法创建文件夹“" + folder + "”：" + SystemErrorText(error));
+    session.page.StoreSetting("{输出目录}", folder);
+  }
+  const std::string made = GenerateGridPage(session.page, session.grid, context, request, false);
+  if (made.empty()) return kExitFailed;
+  std::cout << made << "\n";
+  return kExitOk;
+}
+
+int UnpackCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 2, 2);
+  EditorSession session(context);
+  session.grid.SetThumbnailsEnabled(false);
+  if (!OpenPackage(session, AbsolutePath(args[1]))) return kExitFailed;
+  std::cout << (session.packageHoldsBook ? session.book.Path() : session.page.Path()) << "\n";
+  return kExitOk;
+}
+
+int BookCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 3, 3);
+  static const std::map<std::string, BookOutputKind> kKinds = {
+      {"html", BookOutputKind::Html},     {"zip", BookOutputKind::Zip},
+      {"chm", BookOutputKind::Chm},       {"mht", BookOutputKind::Mht},
+      {"pga", BookOutputKind::Package},   {"preview", BookOutputKind::Preview},
+      {"jpg", BookOutputKind::JpgSingle}, {"jpg-paged", BookOutputKind::JpgPaged},
+      {"pdf", BookOutputKind::Pdf}};
+  const auto kind = kKinds.find(args[2]);
+  if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
+  if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
+  CatalogBook book;
+  book.Load(AbsolutePath(args[1]));
+  BookOutputRequest request;
+  request.kind = kind->second;
+  const BookOutputResult result = OutputBook(book, request, context);
+  if (!result.done) return kExitFailed;
+  std::cout << result.path << "\n";
+  return kExitOk;
+}
+
+int BookAddCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 3, size_t(-1));
+  if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
+  CatalogBook book;
+  book.Load(AbsolutePath(args[1]));
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (!FileExists(args[i])) throw UserError("文件不存在：" + args[i]);
+    book.AppendEntry(AbsolutePath(args[i]));
+  }
+  book.Save();
+  return kExitOk;
+}
+
+// Answers the one question a command line gave in advance; everything else goes on
+// to the command line's own Ui.
+
+}  // namespace pagora::cli
