@@ -13,6 +13,14 @@ char ToLowerAscii(char c);
 std::string ToUpperAscii(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// A file name as the path of an address: "%", "#", "?", "&", quotes, blanks and
+// control characters become %XX, so a browser finds the file they are part of; with
+// `nonAscii`, every byte of a character beyond ASCII too (a name's UTF-8, as a browser
+// resolves it against an http: base).
+std::string PercentEncode(std::string_view text, bool nonAscii);
+// %XX back to its byte; anything else stays.
+std::string PercentDecode(std::string_view text);
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // CR LF, lone CR and lone LF each become "<br>": how a field keeps its line breaks on
 // its one line of the page.

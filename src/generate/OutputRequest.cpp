@@ -36,9 +36,11 @@ OutputMode ModeOfRequest(PageOutputRequest request, std::string_view outputSetti
 }
 
 std::string SourceOf(const std::string& full, const std::string& name, const PathStyle& style) {
-  if (style.preview) return full;
+  if (style.preview) return PercentEncode(full, false);
   if (!IsAbsoluteStoredPath(full)) return full;  // a network path is used as it is
-  return style.bareNames ? name : "images/" + name;
+  // "#", "?", "%" or "&" in a file name would end or change the address.
+  const std::string path = PercentEncode(name, false);
+  return style.bareNames ? path : "images/" + path;
 }
 
 }  // namespace pagora

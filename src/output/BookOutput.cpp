@@ -77,7 +77,7 @@ Lines Frameset(const std::string& charset, const std::string& title, const std::
       "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
       "<FRAME id=_leftup name=leftup src=\"" + prefix + left + "\" scrolling=yes>",
       "<FRAME name=control marginWidth=0 src=\"" + prefix + control + "\" noResize scrolling=no>",
-      "<FRAME name=right src=\"" + prefix + defaultName + "\" scrolling=yes>",
+      "<FRAME name=right src=\"" + prefix + PercentEncode(defaultName, false) + "\" scrolling=yes>",
       "</FRAMESET>",
       "</HTML>"};
 }
@@ -257,7 +257,8 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
         UpToFirstDot(pictureNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".jpg")));
     if (k == 1) defaultName = name;
     if (FileNameOf(entry) == book.DefaultPage()) defaultName = name;
-    links.push_back("<p><a href=\"" + name + "\" target=\"right\">" + label + "</a></p>");
+    links.push_back("<p><a href=\"" + PercentEncode(name, false) + "\" target=\"right\">" + label +
+                    "</a></p>");
     contents.push_back({label, name});
   }
   if (madeNames.empty()) {

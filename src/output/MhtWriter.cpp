@@ -175,8 +175,10 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
     Line(out, kDelimiter);
     if (const std::string type = ContentTypeOf(path); !type.empty()) Line(out, type);
     Line(out, "Content-Transfer-Encoding: base64");
+    // As a browser resolves the page's reference against the base: the name's UTF-8,
+    // percent-encoded.
     Line(out, std::string("Content-Location: ") + kMhtBase + request.folder +
-                  EncodeGb18030(request.files[size_t(i)].name));
+                  PercentEncode(request.files[size_t(i)].name, true));
     Line(out, "");
     AppendFileLines(bytes, out);
     Line(out, "");

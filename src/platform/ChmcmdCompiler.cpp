@@ -21,8 +21,10 @@
 
 #include "base/AtomicFile.h"
 #include "base/KeyValueLines.h"
+#include "base/Gb18030.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
@@ -79,20 +81,25 @@ class Stage {
   Stage() : folder_(fs::temp_directory_path().string(), "pagora-chm") {}
   const std::string& Folder() const { return folder_.Path(); }
 
-  // Links `source` into the stage under its file name; returns that name, or empty for
-  // a file that does not exist (a missing picture is left out, as the copy does).
-  std::string Add(const std::string& source) {
+  // Links `source` into the stage under `name` (its file name when empty; a path below
+  // the stage, with "/", for the files of a page's companion folder); returns that
+  // name, or empty for a file that does not exist (a missing picture is left out, as
+  // the copy does). chmcmd reads the project's names as the bytes of the code page,
+  // so the files on disk are named with those bytes too.
+  std::string Add(const std::string& source, std::string name = {}) {
     if (!FileExists(source)) return {};
-    const std::string name = FileNameOf(source);
+    if (name.empty()) name = FileNameOf(source);
     const auto known = names_.find(name);
     if (known != names_.end()) {
       if (known->second == source) return name;
       throw UserError("CHM文件中不能有两个同名的文件：“" + known->second + "”和“" + source + "”。");
     }
+    const std::string staged = Folder() + EncodeGb18030(name);
     std::error_code error;
-    fs::create_symlink(fs::absolute(source), Folder() + name, error);
-    if (error) fs::copy_file(source, Folder() + name, error);
-    if (error) throw UserError("无法准备文件“" + source + "”：" + error.message());
+    fs::create_directories(fs::path(staged).parent_path(), error);
+    fs::create_symlink(fs::absolute(source), staged, error);
+    if (error) fs::copy_file(source, staged, error);
+    if (error) throw UserError("无法准备文件“" + source + "”：" + SystemErrorText(error));
     names_[name] = source;
     total_ += fs::file_size(source, error);
     return name;
@@ -154,13 +161,20 @@ void AddReferencedFiles(Stage& stage, Lines& files) {
     } catch (const UserError&) {
       continue;
     }
-    for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
-      const std::string target = (*it)[1].str();
-      if (target.find(':') != std::string::npos || target[0] == '#' || target[0] == '/' ||
-          target.find('/') != std::string::npos || target.find("..") != std::string::npos) {
-        continue;  // addresses, anchors and other folders are not packed
+    // The page's text is in the code page; its references are read as it reads them.
+    const std::string page = DecodeGb18030(text).utf8;
+    for (std::sregex_iterator it(page.begin(), page.end(), kReference), end; it != end; ++it) {
+      std::string target = PercentDecode((*it)[1].str());
+      if (const size_t query = target.find_first_of("?#"); query != std::string::npos) {
+        target.resize(query);
       }
-      const std::string name = stage.Add(FolderOf(source) + target);
+      if (target.empty() || target.find(':') != std::string::npos || target[0] == '/' ||
+          target.find("..") != std::string::npos || target.find('\\') != std::string::npos) {
+        continue;  // addresses, anchors and other places are not packed
+      }
+      // A file beside the page, or in a folder below it (a saved page's NAME.files).
+      const std::string folder = FolderOf(files[i]);
+      const std::string name = stage.Add(FolderOf(source) + target, folder + target);
       if (!name.empty() && std::find(files.begin(), files.end(), name) == files.end()) {
         files.push_back(name);
       }
