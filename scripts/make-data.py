@@ -87,7 +87,7 @@ def foot():
 
 w(f'{root}/html/head.htm', head('zh-CN', 'gb2312', ' - '))
 w(f'{root}/html/foot.htm', foot())
-w(f'{root}/html/英文/head.htm', head('en', 'iso-8859-1', ' - '))
+w(f'{root}/html/英文/head.htm', head('en', 'gb18030', ' - '))
 w(f'{root}/html/英文/foot.htm', foot())
 
 def cells(section, table):

@@ -1,5 +1,7 @@
 #include "generate/Templates.h"
 
+#include <regex>
+
 #include <dirent.h>
 #include <algorithm>
 
@@ -189,6 +191,23 @@ AreaSpec DefaultAreaSpec() {
   AreaSpec area;
   area.numbers = {0, 0, 0, 0, 6, 8, 0, 0, 1, 0};
   return area;
+}
+
+std::string DeclareCodePageCharset(std::string html) {
+  static const std::regex kCharset(R"re(charset\s*=\s*["']?([A-Za-z0-9_.:\-]+))re",
+                                   std::regex::icase);
+  std::string out;
+  auto last = html.cbegin();
+  for (std::sregex_iterator it(html.begin(), html.end(), kCharset), end; it != end; ++it) {
+    const std::string label = ToUpperAscii((*it)[1].str());
+    const bool codePage = label == "GB2312" || label == "GBK" || label == "GB18030" ||
+                          label == "X-GBK" || label == "CHINESE" || label == "CSGB2312";
+    out.append(last, (*it)[1].first);
+    out += codePage ? (*it)[1].str() : "gb18030";
+    last = (*it)[1].second;
+  }
+  out.append(last, html.cend());
+  return out;
 }
 
 }  // namespace pagora

@@ -41,6 +41,13 @@ struct HeadFoot {
 HeadFoot BuildHeadFoot(const std::string& appDir, const std::string& name,
                        const std::string& language);
 
+// Generated pages are written in the code page whatever their language; a template's
+// declaration of another charset (the English head's iso-8859-1, a utf-8) would make
+// the browser read "Café", "€" or "￥" wrongly. Such a declaration becomes gb18030, the
+// name browsers know for these bytes; gb2312 and gbk declarations stay, browsers read
+// them the same way.
+std::string DeclareCodePageCharset(std::string html);
+
 struct ItemTable {
   std::string skeleton;     // one line: the table repeated for each item
   std::string pictureArea;  // AreaSpec texts, empty when the template has none

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <zip.h>
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/Paths.h"
@@ -201,6 +202,47 @@ TEST(GeneratePage, CustomDefinitionsComeFirstAndPagesWithoutItemsWork) {
   const Lines html = ReadTextFileStrict(f.Generate(PageOutputRequest::Html));
   ASSERT_EQ(html.size(), 4u);
   EXPECT_EQ(html[2].substr(0, html[2].find("|20")), "汉堡公司|自定义公司");
+}
+
+// An English page is written in the code page like every page: the charset it declares
+// must read its bytes back as the text of the page file (a browser does just that).
+TEST(GeneratePage, EnglishPagesDeclareTheCharsetOfTheirBytes) {
+  GenerateFixture f;
+  const std::string& app = f.t.context.appDir;
+  test::MakeFolder(app + "html/英文");
+  test::WriteLines(app + "html/英文/head.htm",
+                   {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                    "charset=iso-8859-1\"></head><body>{货币符号}"});
+  test::WriteLines(app + "html/英文/foot.htm", {"</body></html>"});
+  test::WriteLines(app + "html/英文/默认.mob", {"2,2,1,1,1,0=[{名称}]"});
+  f.page.StoreSetting("{输出语言}", "英文");
+  const std::string name = "Café Jürgen Ø60 90 °C € 茶";
+  f.page.EditText([&](Lines& text) {
+    for (std::string& line : text) {
+      if (line.rfind("{$PNAME}=", 0) == 0) line = "{$PNAME}=Name: !:" + name;
+    }
+  });
+  const std::string made = f.Generate(PageOutputRequest::Html);
+  const std::string script = f.work / "decode.py";
+  // Browsers' gb18030 decoder reads the single byte 0x80 as the euro sign, as code page
+  // 936 does; Python's leaves it out, so the test adds it.
+  test::WriteBytes(script, R"(import codecs, re, sys
+def euro(error):
+    if error.object[error.start:error.start + 1] == b'\x80':
+        return ('\u20ac', error.start + 1)
+    raise error
+codecs.register_error('euro', euro)
+data = open(sys.argv[1], 'rb').read()
+charset = re.search(rb'charset=([\w-]+)', data).group(1).decode()
+text = data.decode(charset, 'euro')
+want = open(sys.argv[2], encoding='utf-8').read()
+assert charset == 'gb18030', charset
+assert want in text and '￥' in text, text
+)");
+  test::WriteBytes(f.work / "want.txt", "[" + name + "]");
+  const std::string command =
+      "python3 '" + script + "' '" + made + "' '" + (f.work / "want.txt") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(GeneratePage, RefusalsLeaveNothingBehind) {
