@@ -9,6 +9,9 @@
 
 namespace pagora {
 
+// The longest side libjpeg writes (its JPEG_MAX_DIMENSION), not the format's 65,535.
+inline constexpr int kMaxJpegSide = 65500;
+
 // A picture file that cannot be decoded (damaged, truncated past repair, unsupported
 // variant, absurd size). The message is for logs; the user sees the thumbnail text.
 class ImageDecodeError : public std::runtime_error {

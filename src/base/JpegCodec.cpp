@@ -165,9 +165,10 @@ struct JpegStreamWriter::State {
 };
 
 JpegStreamWriter::JpegStreamWriter(int width, int height, int quality) : state_(new State) {
-  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
+  if (width <= 0 || height <= 0 || width > kMaxJpegSide || height > kMaxJpegSide) {
     delete state_;
-    throw UserError("JPEG 图片的宽和高必须在 1 到 65535 像素之间，不能写入 " +
+    throw UserError("JPEG 图片的宽和高必须在 1 到 " + std::to_string(kMaxJpegSide) +
+                    " 像素之间，不能写入 " +
                     std::to_string(width) + " × " + std::to_string(height) + " 的图片。");
   }
   State& s = *state_;

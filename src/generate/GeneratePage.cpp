@@ -236,7 +236,8 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   const std::string templateName(Trim(page.GetSetting("{输出风格}")));
   HeadFoot headFoot = BuildHeadFoot(appDir, templateName, language);
   const bool chinese = language == "中文";
-  const std::string colourSetting = page.GetSetting("{框线颜色}");
+  // A stored blank (an empty value is kept as " ") means the default colour too.
+  const std::string colourSetting(Trim(page.GetSetting("{框线颜色}")));
   const std::string colour = " borderColor=" + (colourSetting.empty() ? "#000000" : colourSetting);
   const int borderMode = BorderMode(page);
 

@@ -268,6 +268,9 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                    MessageButtons::Ok);
     return result;
   }
+  // Without a first entry or a default page that exists, the first page there is shows:
+  // never the bare folder, which a browser lists with the computer's paths.
+  if (defaultName.empty()) defaultName = madeNames.front();
   for (const char* shared : kSharedFiles) {
     if (FileExists(context.appDir + shared)) {
       const std::string name = std::string(shared) == "control_new.htm" ? control : shared;

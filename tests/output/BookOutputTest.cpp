@@ -168,6 +168,19 @@ TEST(BookOutput, PackageOpensBackAsTheBook) {
   EXPECT_EQ(f.t.ui.messages.back(), "[错误] 保存pga文件失败，可能一个pga文件处于写保护状态。");
 }
 
+// A book whose first entry is missing and whose default page is none of its entries
+// shows its first page there is, never the bare folder (a browser would list it).
+TEST(BookOutput, WithoutFirstEntryOrDefaultTheFirstPageShows) {
+  BookOutputFixture f;
+  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "catalog_index_name=none.pgt",
+                                      "Catalog_Output=" + (f.work / "out"), "{$Files}",
+                                      "pages\\missing.pgt", "pages\\about.us.htm", "pages\\p1.pgt"});
+  f.book.Load(f.work / "b.pgs");
+  ASSERT_TRUE(f.Output(BookOutputKind::Html).done);
+  const Lines index = ReadTextFileStrict(f.BookDir() + "index.htm");
+  EXPECT_EQ(index[7], "<FRAME name=right src=\"images/about.us.htm\" scrolling=yes>");
+}
+
 TEST(BookOutput, RefusalsWriteNothing) {
   BookOutputFixture f;
   BookOutputRequest request;
