@@ -56,6 +56,7 @@ class RenderTest : public QObject {
   void APdfHasOnePagePerPicture();
   void BookPicturesAreNamedAfterTheirEntries();
   void BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart();
+  void EffectsAreCapturedFinishedAndTheSameEveryTime();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -232,6 +233,33 @@ void RenderTest::BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart() {
   }
   QVERIFY(refused);
   QVERIFY(!std::filesystem::exists(work / "out/册/空册.pdf"));
+}
+
+// A page that fades in over five seconds: the picture shows it finished (black stays
+// black), and two captures are the same bytes.
+void RenderTest::EffectsAreCapturedFinishedAndTheSameEveryTime() {
+  test::TestContext t;
+  test::TempDir dir;
+  test::WriteBytes(dir / "fade.htm",
+                   "<html><head><style>@keyframes f{from{opacity:0}to{opacity:1}}"
+                   ".i{animation:f 5s ease-out both}.i:nth-child(2){animation-delay:3s}"
+                   "</style></head><body style=\"margin:0\"><div class=i style=\"background:#000;"
+                   "height:300px\"></div><div class=i style=\"background:#00f;height:300px\">"
+                   "</div></body></html>");
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    Thtm2jpg2 renderer(factory_, t.ui);
+    const std::string jpg = dir / ("fade" + std::to_string(run) + ".jpg");
+    renderer.SnapshotSingle(dir / "fade.htm", jpg);
+    const JpegDecoded picture = DecodeJpegFile(jpg);
+    QVERIFY(Near(At(picture.image, 100, 100), 0, 0, 0));
+    QVERIFY(Near(At(picture.image, 100, 450), 0, 0, 255));
+    if (run == 0) {
+      first = test::ReadBytes(jpg);
+    } else {
+      QVERIFY(test::ReadBytes(jpg) == first);
+    }
+  }
 }
 
 }  // namespace pagora
