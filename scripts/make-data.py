@@ -7,8 +7,11 @@ def w(path, lines):
     open(path, 'wb').write(('\r\n'.join(lines) + '\r\n').encode('gb18030'))
 
 CSS = ('<style>'
- 'body{margin:0;background:#eef1f5;color:#1f2933;font:14px/1.6 "Helvetica Neue",Helvetica,Arial,"PingFang SC","Hiragino Sans GB","Microsoft YaHei","Noto Sans CJK SC","WenQuanYi Zen Hei",sans-serif}'
+ 'body{margin:0;background-color:#eef1f5;color:#1f2933;font:14px/1.6 "Helvetica Neue",Helvetica,Arial,"PingFang SC","Hiragino Sans GB","Microsoft YaHei","Noto Sans CJK SC","WenQuanYi Zen Hei",sans-serif}'
  '.pg-page{max-width:1000px;margin:28px auto;padding:36px 48px 30px;background:#fff;box-shadow:0 3px 18px rgba(20,30,45,.10);border-top:6px solid #1d4e89}'
+ 'body[background] .pg-page{background:rgba(255,255,255,.9)}'
+ 'table.pg-head[border],table.pg-foot[border]{border-collapse:collapse!important;border:1px solid #d5dbe3!important}'
+ 'table.pg-head[border] td,table.pg-foot[border] td{border:1px solid #d5dbe3!important}'
  'table.pg-head,table.pg-foot{width:100%!important;table-layout:auto!important;word-break:normal!important}'
  'table.pg-head td{padding:12px 14px;vertical-align:top}'
  'td.pg-left{width:58%}td.pg-right{text-align:right}'
@@ -17,10 +20,11 @@ CSS = ('<style>'
  '.pg-title{font-size:21px;font-weight:700;color:#1f2933;line-height:1.3}.pg-meta{margin-top:6px}'
  'td.pg-strip{background:#f3f6fa;font-size:13px;padding:8px 14px}td.pg-strip div{display:inline-block;margin-right:28px}'
  '.pg-k{color:#7a8694;margin-right:6px}.pg-note{display:block!important;margin-top:4px;color:#46525f}'
- '.pg-items{margin-top:18px}.pg-items>br{display:none}'
+ '.pg-items{margin-top:18px}.pg-items>:not(table){display:none}'
+ '.pg-items td,.pg-name,.pg-f,.pg-d,.pg-note{overflow-wrap:anywhere;word-break:break-word}'
  '.pg-items>table{width:100%!important;table-layout:auto!important;word-break:normal!important;border-bottom:1px solid #e3e8ee;page-break-inside:avoid;break-inside:avoid}'
  '.pg-items td{padding:0;vertical-align:top}'
- '.pg-items td[colspan]{text-align:center;vertical-align:middle;padding:14px 24px 14px 0}'
+ '.pg-items td[colspan]{text-align:center;vertical-align:middle;padding:14px 24px 14px 0;width:220px;min-width:220px}'
  '.pg-items td:last-child{width:100%}'
  '.pg-items img{max-width:220px;max-height:190px;float:none!important;border-radius:3px}'
  '.pg-name{font-size:16px;font-weight:700;margin:0 0 4px}'
@@ -37,19 +41,27 @@ STYLE_DEFAULT = ('<style>.pg-items>table tr:nth-child(n+2){display:none}'
  '.pg-items td:last-child{padding:4px 0 0}</style>')
 STYLE_COMPACT = ('<style>.pg-items>table tr:nth-child(n+2){display:none}'
  '.pg-items tr:first-child>td:not(:first-child):not(:last-child){font-size:0}'
- '.pg-items td:first-child{padding:8px 18px 8px 0;text-align:center;vertical-align:middle}'
+ '.pg-items td:first-child{padding:8px 18px 8px 0;text-align:center;vertical-align:middle;width:76px;min-width:76px}'
  '.pg-items td:last-child{vertical-align:middle}'
  '.pg-items img{max-width:76px;max-height:76px}'
  '.pg-items .pg-name{display:inline-block;min-width:200px;margin:0 18px 0 0;font-size:14.5px}'
  '.pg-items .pg-d{margin:2px 0 8px}</style>')
-STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:1fr 1fr;gap:20px}'
+STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:repeat(2,minmax(0,1fr));gap:20px}'
  '.pg-items>table{border:1px solid #e3e8ee!important;border-radius:6px}'
  '.pg-items>table tr:nth-child(n+3){display:none}'
  '.pg-items tr:nth-child(2)>td:not(:last-child){font-size:0}'
- '.pg-items td{padding:0}.pg-items td[colspan]{padding:18px 18px 10px;width:auto}'
+ '.pg-items td{padding:0}.pg-items td[colspan]{padding:18px 18px 10px;width:auto;min-width:0;height:280px}'
  '.pg-items td:last-child{padding:0 18px}'
  '.pg-items img{max-width:100%;max-height:280px}'
  '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px}}</style>')
+
+# Leaves out the parts whose values are empty (a contact detail the firm has not given,
+# an item without a price): innermost first, each looks at its own values only.
+DROP_EMPTY = ('<script>(function(){var o=document.getElementsByTagName("*"),p=[],i,j;'
+ 'for(i=0;i<o.length;i++)if((" "+o[i].className+" ").indexOf(" pg-opt ")>=0)p.push(o[i]);'
+ 'for(i=p.length-1;i>=0;i--){var c=p[i].children,v=0,f=0;for(j=0;j<c.length;j++)'
+ 'if((" "+c[j].className+" ").indexOf(" pg-v ")>=0){v++;if(c[j].textContent.replace(/[\\s\\u3000]/g,""))f++;}'
+ 'if(v&&!f)p[i].parentNode.removeChild(p[i]);}})();</script>')
 
 w(f'{root}/html/自定义名称.txt', [
  ';自定义名称：每行一个定义，格式为 {名称}=内容。生成页面时，模板中的 {名称} 换成这里的内容。',
@@ -58,6 +70,7 @@ w(f'{root}/html/自定义名称.txt', [
  '{样式默认}=' + STYLE_DEFAULT,
  '{样式简洁}=' + STYLE_COMPACT,
  '{样式大图}=' + STYLE_LARGE,
+ '{清除空项}=' + DROP_EMPTY,
 ])
 
 def head(lang, charset, title_sep):
@@ -83,45 +96,58 @@ def head(lang, charset, title_sep):
     ]
 def foot():
     rows = ['<div class="pg-frow">' + ''.join(f'DSP1Q2W{5*r+c}' for c in range(1, 6)) + '</div>' for r in range(10)]
-    return ['</div>', '<table class="pg-foot" {table3}>', '<tr><td>'] + rows + ['</td></tr>', '</table>', '</div>', '</body>', '</html>']
+    return (['</div>', '<table class="pg-foot" {table3}>', '<tr><td>'] + rows +
+            ['</td></tr>', '</table>', '</div>', '{清除空项}', '</body>', '</html>'])
 
 w(f'{root}/html/head.htm', head('zh-CN', 'gb2312', ' - '))
 w(f'{root}/html/foot.htm', foot())
-w(f'{root}/html/英文/head.htm', head('en', 'gb18030', ' - '))
+w(f'{root}/html/英文/head.htm', head('en', 'gbk', ' - '))
 w(f'{root}/html/英文/foot.htm', foot())
 
 def cells(section, table):
     return [f'{section},{c},{r},1,1,0={text}' for (c, r), text in table.items() if text]
 
+def opt(text, value):
+    """A part left out of the page when its value is empty: no bare labels."""
+    return f'<span class="pg-opt">{text}<span class="pg-v">{value}</span></span>'
+
 ZH = dict(
  company='<div class="pg-company">{公司名}</div>',
- address='<div class="pg-address">{公司地址}　邮编 {邮政编码}</div>',
- contact='<div class="pg-contact">电话 {联系电话}　传真 {传真}　手机 {移动电话}<br>邮箱 {电子邮件}　网址 {网址}</div>',
+ address='<div class="pg-address">' + opt('', '{公司地址}') + opt('　邮编 ', '{邮政编码}') + '</div>',
+ contact=('<div class="pg-contact">' + opt('电话 ', '{联系电话}') + opt('　传真 ', '{传真}') +
+          opt('　手机 ', '{移动电话}') + '</div><div class="pg-contact">' + opt('邮箱 ', '{电子邮件}') +
+          opt('　网址 ', '{网址}') + '</div>'),
  meta='<div class="pg-meta">报价单号 {Catalog编号}<br>报价日期 {日期}</div>',
- customer='<div><span class="pg-k">客户</span>{客户公司名} {客户名称}</div>',
- custno='<div><span class="pg-k">客户编号</span>{客户编号}</div>',
- sales='<div><span class="pg-k">业务员</span>{业务员名}</div>',
- currency='<div><span class="pg-k">币种</span>{货币符号}</div><div><span class="pg-k">重量单位</span>{重量单位}</div>',
+ customer='<div class="pg-opt"><span class="pg-k">客户</span><span class="pg-v">{客户公司名} {客户名称}</span></div>',
+ custno='<div class="pg-opt"><span class="pg-k">客户编号</span><span class="pg-v">{客户编号}</span></div>',
+ sales='<div class="pg-opt"><span class="pg-k">业务员</span><span class="pg-v">{业务员名}</span></div>',
+ currency=('<div class="pg-opt"><span class="pg-k">币种</span><span class="pg-v">{货币符号}</span></div>'
+           '<div class="pg-opt"><span class="pg-k">重量单位</span><span class="pg-v">{重量单位}</span></div>'),
  note='<div class="pg-note">{Catalog说明}</div>',
  sign='<div class="pg-sign">{公司名}</div>',
- faddr='<div>地址：{公司地址}　邮编：{邮政编码}</div>',
- fcontact='<div>电话：{联系电话}　传真：{传真}　邮箱：{电子邮件}　网址：{网址}</div>',
+ faddr='<div>' + opt('地址：', '{公司地址}') + opt('　邮编：', '{邮政编码}') + '</div>',
+ fcontact=('<div>' + opt('电话：', '{联系电话}') + opt('　传真：', '{传真}') + opt('　邮箱：', '{电子邮件}') +
+           opt('　网址：', '{网址}') + '</div>'),
  small='<div class="pg-small">报价单号 {Catalog编号}　·　生成于 {当前日期} {当前时间}　·　以上报价仅供参考，以双方签订的合同为准。</div>',
  no='编号', spec='规格', price='单价', unit='单位', weight='重量',
 )
 EN = dict(
  company='<div class="pg-company">{公司名}</div>',
- address='<div class="pg-address">{公司地址}, {邮政编码}</div>',
- contact='<div class="pg-contact">Tel {联系电话} &middot; Fax {传真} &middot; Mobile {移动电话}<br>E-mail {电子邮件} &middot; Web {网址}</div>',
+ address='<div class="pg-address">' + opt('', '{公司地址}') + opt(', ', '{邮政编码}') + '</div>',
+ contact=('<div class="pg-contact">' + opt('Tel ', '{联系电话}') + opt(' &middot; Fax ', '{传真}') +
+          opt(' &middot; Mobile ', '{移动电话}') + '</div><div class="pg-contact">' +
+          opt('E-mail ', '{电子邮件}') + opt(' &middot; Web ', '{网址}') + '</div>'),
  meta='<div class="pg-meta">Quotation No. {Catalog编号}<br>Date {日期}</div>',
- customer='<div><span class="pg-k">To</span>{客户公司名} {客户名称}</div>',
- custno='<div><span class="pg-k">Customer No.</span>{客户编号}</div>',
- sales='<div><span class="pg-k">Sales</span>{业务员名}</div>',
- currency='<div><span class="pg-k">Currency</span>{货币符号}</div><div><span class="pg-k">Weight unit</span>{重量单位}</div>',
+ customer='<div class="pg-opt"><span class="pg-k">To</span><span class="pg-v">{客户公司名} {客户名称}</span></div>',
+ custno='<div class="pg-opt"><span class="pg-k">Customer No.</span><span class="pg-v">{客户编号}</span></div>',
+ sales='<div class="pg-opt"><span class="pg-k">Sales</span><span class="pg-v">{业务员名}</span></div>',
+ currency=('<div class="pg-opt"><span class="pg-k">Currency</span><span class="pg-v">{货币符号}</span></div>'
+           '<div class="pg-opt"><span class="pg-k">Weight unit</span><span class="pg-v">{重量单位}</span></div>'),
  note='<div class="pg-note">{Catalog说明}</div>',
  sign='<div class="pg-sign">{公司名}</div>',
- faddr='<div>Address: {公司地址}, {邮政编码}</div>',
- fcontact='<div>Tel: {联系电话} &middot; Fax: {传真} &middot; E-mail: {电子邮件} &middot; Web: {网址}</div>',
+ faddr='<div>' + opt('Address: ', '{公司地址}') + opt(', ', '{邮政编码}') + '</div>',
+ fcontact=('<div>' + opt('Tel: ', '{联系电话}') + opt(' &middot; Fax: ', '{传真}') +
+           opt(' &middot; E-mail: ', '{电子邮件}') + opt(' &middot; Web: ', '{网址}') + '</div>'),
  small='<div class="pg-small">Quotation No. {Catalog编号} &middot; issued {当前日期} {当前时间} &middot; Prices are for reference; the signed contract prevails.</div>',
  no='Item No.', spec='Specification', price='Unit price', unit='Unit', weight='Weight',
 )
@@ -135,11 +161,16 @@ def head_and_foot(t, style_name):
     return cells(1, head_cells), cells(3, foot_cells)
 
 def field(label, value, cls='pg-f'):
-    return f'<div class="{cls}"><span class="pg-k">{label}</span>{value}</div>'
+    """A labelled value of an item, left out when the value is empty."""
+    return f'<div class="{cls} pg-opt"><span class="pg-k">{label}</span><span class="pg-v">{value}</span></div>'
+
+def price(t):
+    return (f'<div class="pg-f pg-opt"><span class="pg-k">{t["price"]}</span><span class="pg-price pg-v">{{单价}}</span>'
+            + opt(' / ', '{单位}') + '</div>')
 
 def text_block(t, inline):
-    fields = (field(t['no'], '{编号}') + field(t['spec'], '{规格}') +
-              field(t['price'], '<span class="pg-price">{单价}</span> / {单位}') + field(t['weight'], '{重量}'))
+    fields = (field(t['no'], '{编号}') + field(t['spec'], '{规格}') + price(t) +
+              field(t['weight'], '{重量}'))
     if inline:
         fields = '<div class="pg-fs">' + fields + '</div>'
     return '<div class="pg-name"><span class="pg-no">{序号}</span>{名称}</div>' + fields + '<div class="pg-d">{描述}</div>'
@@ -153,8 +184,7 @@ def default_mob(t):
 def compact_mob(t):
     h, f = head_and_foot(t, '样式简洁')
     block = ('<div class="pg-fs"><span class="pg-name"><span class="pg-no">{序号}</span>{名称}</span>' +
-             field(t['no'], '{编号}') + field(t['spec'], '{规格}') +
-             field(t['price'], '<span class="pg-price">{单价}</span> / {单位}') + field(t['weight'], '{重量}') +
+             field(t['no'], '{编号}') + field(t['spec'], '{规格}') + price(t) + field(t['weight'], '{重量}') +
              '</div><div class="pg-d">{描述}</div>')
     content = {(10,1): block}
     return (['/简洁列表：小图，每个商品一行。'] + h + cells(2, content) +

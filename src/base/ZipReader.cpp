@@ -1,6 +1,7 @@
 #include "base/ZipReader.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <zip.h>
 #include <algorithm>
 #include <cerrno>
@@ -60,6 +61,20 @@ std::string SafeRelativePath(std::string name) {
   throw UserError("无法读取压缩文件“" + archive + "”：" + why);
 }
 
+// The archive is fine, the place it unpacks to is not (a full disk).
+[[noreturn]] void FailWrite(const std::string& archive, const std::string& entry, int error) {
+  throw ArchiveWriteError("无法解开压缩文件“" + archive + "”中的“" + entry + "”：" +
+                          SystemErrorText(error ? error : EIO));
+}
+
+// The nearest existing folder of the destination, whose disk it will be on.
+std::string FolderOfDestination(const std::string& destination) {
+  fs::path folder(destination);
+  std::error_code error;
+  while (!folder.empty() && !fs::exists(folder, error)) folder = folder.parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
 // libzip's reasons, in the words of the user's messages.
 std::string ZipErrorText(int code) {
   switch (code) {
@@ -113,7 +128,7 @@ int ExtractZip(const std::string& archive, const std::string& destination,
   if (count < 0 || uint64_t(count) > limits.entries) {
     Fail(archive, "文件太多（超过 " + std::to_string(limits.entries) + " 个）");
   }
-  uint64_t total = 0;
+  uint64_t total = 0, packedTotal = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
     if (!raw) Fail(archive, ZipErrorText(zip_error_code_zip(zip_get_error(zip))));
@@ -143,7 +158,22 @@ int ExtractZip(const std::string& archive, const std::string& destination,
     if (total > limits.totalBytes) {
       Fail(archive, "解压后超过 " + Megabytes(limits.totalBytes) + " 的上限，可能是恶意文件");
     }
+    packedTotal += packed;
     plan.push_back({zip_uint64_t(i), relative, folder, size});
+  }
+  // Entries whose data overlap (many names for one compressed block) unpack to far more
+  // than the archive holds: together they cannot be larger than the file itself.
+  std::error_code sizeError;
+  const uint64_t archiveSize = fs::file_size(archive, sizeError);
+  if (!sizeError && packedTotal > archiveSize) {
+    Fail(archive, "多个文件共用同一段数据，可能是恶意文件");
+  }
+  // Nothing is begun that the disk cannot hold.
+  struct statvfs disk {};
+  if (statvfs(FolderOfDestination(destination).c_str(), &disk) == 0 &&
+      total > uint64_t(disk.f_bavail) * disk.f_frsize) {
+    throw ArchiveWriteError("无法解开压缩文件“" + archive + "”：" + SystemErrorText(ENOSPC) +
+                            "（需要 " + Megabytes(total) + "）");
   }
 
   int extracted = 0;
@@ -165,7 +195,7 @@ int ExtractZip(const std::string& archive, const std::string& destination,
       ~FileCloser() { zip_fclose(file); }
     } fileCloser{file};
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno));
+    if (!out) FailWrite(archive, entry.path, errno);
     char buffer[65536];
     zip_int64_t n;
     uint64_t entryBytes = 0;
@@ -179,12 +209,12 @@ int ExtractZip(const std::string& archive, const std::string& destination,
         Fail(archive, "解压后超过 " + Megabytes(limits.totalBytes) + " 的上限，可能是恶意文件");
       }
       out.write(buffer, n);
-      if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno ? errno : EIO));
+      if (!out) FailWrite(archive, entry.path, errno);
     }
     if (n < 0)
       Fail(archive, entry.path + "：" + ZipErrorText(zip_error_code_zip(zip_file_get_error(file))));
     out.close();
-    if (!out) Fail(archive, entry.path + "：" + SystemErrorText(errno ? errno : EIO));
+    if (!out) FailWrite(archive, entry.path, errno);
     ++extracted;
   }
   return extracted;

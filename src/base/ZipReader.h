@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "base/UserError.h"
+
 namespace pagora {
 
 // What an archive may unpack to: a small archive that unpacks to gigabytes (a "zip
@@ -13,6 +15,11 @@ struct ExtractLimits {
   uint64_t ratio = 200;                     // unpacked / packed, for large entries
   uint64_t ratioFrom = uint64_t(16) << 20;  // entries this large or larger
   uint64_t entries = 100000;
+};
+
+// The archive could be read but not written out (a full disk): not the archive's fault.
+struct ArchiveWriteError : UserError {
+  using UserError::UserError;
 };
 
 // Extracts every file of a ZIP archive below `destination`, recreating folders and

@@ -203,7 +203,7 @@ std::string DeclareCodePageCharset(std::string html) {
     const bool codePage = label == "GB2312" || label == "GBK" || label == "GB18030" ||
                           label == "X-GBK" || label == "CHINESE" || label == "CSGB2312";
     out.append(last, (*it)[1].first);
-    out += codePage ? (*it)[1].str() : "gb18030";
+    out += codePage ? (*it)[1].str() : "gbk";
     last = (*it)[1].second;
   }
   out.append(last, html.cend());

@@ -43,9 +43,9 @@ HeadFoot BuildHeadFoot(const std::string& appDir, const std::string& name,
 
 // Generated pages are written in the code page whatever their language; a template's
 // declaration of another charset (the English head's iso-8859-1, a utf-8) would make
-// the browser read "Café", "€" or "￥" wrongly. Such a declaration becomes gb18030, the
-// name browsers know for these bytes; gb2312 and gbk declarations stay, browsers read
-// them the same way.
+// the browser read "Café", "€" or "￥" wrongly. Such a declaration becomes gbk, which
+// browsers read with the GB18030 decoder and the euro byte 0x80 of code page 936 (their
+// "gb18030" label leaves 0x80 out); gb2312 and gb18030 declarations stay.
 std::string DeclareCodePageCharset(std::string html);
 
 struct ItemTable {

@@ -153,7 +153,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   const std::string language(Trim(request.currentLanguage));
   const bool chinese = language == "中文" || language.empty();
   // The navigation is written in the code page in both languages.
-  const std::string charset = chinese ? "gb2312" : "gb18030";
+  const std::string charset = chinese ? "gb2312" : "gbk";
   const std::string bookName = UpToFirstDot(FileNameOf(book.Path()));
   std::string out = book.GetSetting("Catalog_Output");
   if (Trim(out).empty() || !FolderExists(out)) out = context.appDir + "输出";

@@ -152,7 +152,7 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
   Line(out, kDelimiter);
   Line(out, "Content-Type: text/html;");
   // The document's bytes are the code page's in both languages.
-  Line(out, request.chinese ? "\tcharset=\"gb2312\"" : "\tcharset=\"gb18030\"");
+  Line(out, request.chinese ? "\tcharset=\"gb2312\"" : "\tcharset=\"gbk\"");
   Line(out, "Content-Transfer-Encoding: Base64");
   Line(out, std::string("Content-Location: ") + kMhtBase);
   Line(out, "");

@@ -18,7 +18,7 @@ struct MhtRequest {
   CopyList files;                  // the files to embed, in order, with their names
   std::string outputPath;          // empty: next to the HTML file, its name + ".mht"
   std::string number;              // the page's {Catalog编号}: the message subject
-  bool chinese = true;             // charset gb2312, else gb18030 (the same bytes)
+  bool chinese = true;             // charset gb2312, else gbk (the same bytes)
   std::string folder = "images/";  // where the document finds the files ("" for a book)
 };
 

@@ -224,8 +224,9 @@ TEST(GeneratePage, EnglishPagesDeclareTheCharsetOfTheirBytes) {
   });
   const std::string made = f.Generate(PageOutputRequest::Html);
   const std::string script = f.work / "decode.py";
-  // Browsers' gb18030 decoder reads the single byte 0x80 as the euro sign, as code page
-  // 936 does; Python's leaves it out, so the test adds it.
+  // Browsers read gbk and gb2312 pages with the GB18030 decoder that takes the single
+  // byte 0x80 as the euro sign, as code page 936 does; Python's leaves it out, so the
+  // test adds it.
   test::WriteBytes(script, R"(import codecs, re, sys
 def euro(error):
     if error.object[error.start:error.start + 1] == b'\x80':
@@ -234,9 +235,9 @@ def euro(error):
 codecs.register_error('euro', euro)
 data = open(sys.argv[1], 'rb').read()
 charset = re.search(rb'charset=([\w-]+)', data).group(1).decode()
-text = data.decode(charset, 'euro')
+assert charset in ('gbk', 'gb2312'), charset
+text = data.decode('gb18030', 'euro')
 want = open(sys.argv[2], encoding='utf-8').read()
-assert charset == 'gb18030', charset
 assert want in text and '￥' in text, text
 )");
   test::WriteBytes(f.work / "want.txt", "[" + name + "]");

@@ -103,11 +103,11 @@ TEST(BookOutput, HtmlFramesetNavigationAndFiles) {
   EXPECT_FALSE(f.t.ui.progressVisible);
 
   // Again: new names, and an English page in the editor makes the navigation declare
-  // gb18030, the name of the bytes it is written in.
+  // gbk, the name browsers read its bytes by.
   f.Output(BookOutputKind::Html, "英文");
   const Lines again = ReadTextFileStrict(f.BookDir() + "images/left.htm");
   EXPECT_NE(again[10], left[10]);
-  EXPECT_EQ(again[3], "<META http-equiv=Content-Type content=\"text/html; charset=gb18030\">");
+  EXPECT_EQ(again[3], "<META http-equiv=Content-Type content=\"text/html; charset=gbk\">");
 }
 
 TEST(BookOutput, ChmHasContentsFullTextIndexAndPictures) {

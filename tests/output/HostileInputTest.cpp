@@ -149,9 +149,10 @@ TEST(HostileInput, EntriesLeavingTheFolderOrLinksRefuseTheArchive) {
   }
 }
 
-// A second package of the same name is never taken for the first one: its folder is
-// emptied, so without index.dat it is refused instead of opening the earlier page.
-TEST(HostileInput, APackageOfTheSameNameFindsNothingOfTheLastOne) {
+// A second package of the same name (every page package is catalog.pga) is never taken
+// for the first one: it unpacks into a folder of its own, so without index.dat it is
+// refused instead of opening the earlier page, and the earlier one keeps its files.
+TEST(HostileInput, PackagesOfTheSameNameNeverShareAFolder) {
   HostileFixture f;
   const std::string first =
       f.Package("a/catalog.pga", {{"index.dat", "index=catalog.pgt\r\ntype=PGT\r\n"},
@@ -165,7 +166,50 @@ TEST(HostileInput, APackageOfTheSameNameFindsNothingOfTheLastOne) {
   EditorSession other(f.t.context);
   EXPECT_FALSE(OpenPackage(other, second));
   EXPECT_EQ(f.t.ui.messages.back(), "[出错] 信息描述文件不存在，文件载入失败。");
-  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog/images/first.jpg"));
+  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog_2"));
+  // The first customer's package, still open, keeps its files; opened again, it is
+  // unpacked afresh into its own folder.
+  EXPECT_EQ(test::ReadBytes(f.t.context.appDir + "tmp/catalog/images/first.jpg"), "first");
+  test::WriteBytes(f.t.context.appDir + "tmp/catalog/images/stale.jpg", "stale");
+  EditorSession again(f.t.context);
+  ASSERT_TRUE(OpenPackage(again, first));
+  EXPECT_EQ(again.page.Path(), f.t.context.appDir + "tmp/catalog/catalog.pgt");
+  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog/images/stale.jpg"));
+}
+
+// A received page or book that names files of this computer (a picture path to a key
+// file, a book entry beside the package) is refused: writing it back would pack them.
+TEST(HostileInput, APackageNamesNoFileOutsideItself) {
+  HostileFixture f;
+  const std::string key = f.work / "home/.ssh/id_rsa";
+  struct Case {
+    std::string index, source, message;
+  };
+  auto pageWith = [&](const std::string& line) {
+    Lines page = CreateNewPageText(f.t.context.appDir, f.t.clock).lines;
+    page.insert(page.end(), {"/*c", "{detail}", "", "{$1}", line, "{$PID}=1"});
+    return EncodeTextLines(page);
+  };
+  const Case cases[] = {
+      {"index=catalog.pgt\r\ntype=PGT\r\n", pageWith("{$IMG}=" + key),
+       "包中的页面“catalog.pgt”引用了包以外的文件“" + key + "”，文件载入失败。"},
+      {"index=catalog.pgt\r\ntype=PGT\r\n", pageWith("{$IMG}=..\\..\\..\\x.jpg"),
+       "包中的页面“catalog.pgt”引用了包以外的文件“..\\..\\..\\x.jpg”，文件载入失败。"},
+      {"index=b.pgs\r\ntype=PGS\r\n",
+       EncodeTextLines({"Catalog_name=b", "{$Files}", "catalog.pgt", key}),
+       "包中的目录册列出了包以外的文件“" + key + "”，文件载入失败。"},
+  };
+  for (const Case& c : cases) {
+    const bool book = c.index.find("PGS") != std::string::npos;
+    const std::string package = f.Package(
+        "evil.pga", {{"index.dat", c.index},
+                     {book ? "b.pgs" : "catalog.pgt", c.source},
+                     {book ? "catalog.pgt" : "images/a.jpg", book ? f.PageText() : "jpeg"}});
+    EditorSession session(f.t.context);
+    EXPECT_FALSE(OpenPackage(session, package)) << c.message;
+    EXPECT_EQ(f.t.ui.messages.back(), "[出错] " + c.message);
+    EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/evil"));
+  }
 }
 
 // A ZIP of `entries` central-directory records that all point at one deflated block of
@@ -245,7 +289,16 @@ TEST(HostileInput, ZipBombsAreRefusedBeforeWriting) {
   limits = ExtractLimits{};
   limits.entries = 20;
   EXPECT_THROW(ExtractZip(f.work / "many.zip", f.work / "y/", limits), UserError);
-  EXPECT_EQ(ExtractZip(f.work / "many.zip", f.work / "z/"), 30);  // within the defaults
+  // Within every size limit, but thirty names share one block of data: refused too.
+  try {
+    ExtractZip(f.work / "many.zip", f.work / "z/");
+    FAIL() << "extracted";
+  } catch (const UserError& error) {
+    EXPECT_NE(std::string(error.what()).find("多个文件共用同一段数据，可能是恶意文件"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_FALSE(fs::exists(f.work / "z"));
 }
 
 // A received page whose settings name a folder of the user's: saving it writes the

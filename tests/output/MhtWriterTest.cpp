@@ -34,7 +34,7 @@ TEST(Mht, DocumentOnly) {
   EXPECT_EQ(WriteMht(request, t.ui), dir / "Q1.htm.mht");
   EXPECT_EQ(test::ReadBytes(dir / "Q1.htm.mht"),
             kHeader +
-                "\tcharset=\"gb18030\"\r\nContent-Transfer-Encoding: Base64\r\n"
+                "\tcharset=\"gbk\"\r\nContent-Transfer-Encoding: Base64\r\n"
                 "Content-Location: http://catalog.pagora.local/\r\n\r\n" +
                 Base64("<p>a\r\n<p>b\r\n") +
                 "\r\n------=_NextPart_000_0000_01C77F8C.1961B050--\r\n");
