@@ -263,9 +263,11 @@ void SwapItems(ProductGrid& grid, Context& context, int a, int b, bool picturesO
     context.ui.ShowMessage("交换资料", "资料序号不存在", MessageIcon::Warning, MessageButtons::Ok);
     return;
   }
-  const std::string pictureA = grid.Item(a).picture, pictureB = grid.Item(b).picture;
-  Write(grid, a, ItemField::Picture, pictureB);
-  Write(grid, b, ItemField::Picture, pictureA);
+  // The pictures change places as the page stores them (a relative "images\\a.jpg"
+  // stays relative, so the page still moves with its folder and opens on Windows).
+  const ProductItem itemA = grid.Item(a), itemB = grid.Item(b);
+  grid.PlacePicture(a, itemB.storedPicture, itemB.picture);
+  grid.PlacePicture(b, itemA.storedPicture, itemA.picture);
   grid.SwapThumbnails(a, b);
   if (picturesOnly) return;
   for (const ItemField field :

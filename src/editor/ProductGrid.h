@@ -104,10 +104,11 @@ class ProductGrid {
   void DeleteAllItems();
   void ClearCurrentItem();
 
- private:
-  ItemValues ValuesOf(int k) const;
   // Writes a picture into item k: the stored form into the page, the full path in the cell.
   void PlacePicture(int k, const std::string& stored, const std::string& full);
+
+ private:
+  ItemValues ValuesOf(int k) const;
   // Decoded thumbnails by picture path, kept across a reload of an unchanged page.
   using ThumbnailsByPath = std::map<std::string, Thumbnail>;
   ThumbnailsByPath CurrentThumbnails() const;

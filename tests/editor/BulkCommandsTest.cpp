@@ -187,3 +187,27 @@ TEST(BulkCommands, LongDescriptionsSurviveLoadSwapAndSave) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// A swap moves the pictures as the page stores them: relative paths stay relative, so
+// the page still goes with its folder and opens in the Windows version.
+TEST(BulkCommands, SwapKeepsThePicturesStoredForm) {
+  GridFixture f;
+  f.page.SetPath(f.files / "p.pgt");
+  test::MakeFolder(f.files / "images");
+  test::WriteJpeg(f.files / "images/a.jpg", 8, 8);
+  test::WriteJpeg(f.files / "images/b.jpg", 8, 8);
+  f.grid.ImportPaths({f.files / "images/a.jpg", f.files / "images/b.jpg"}, nullptr);
+  ASSERT_EQ(f.BlockLines(1)[1], "{$IMG}=images\\a.jpg");
+  SwapItems(f.grid, f.t.context, 1, 2, false);
+  EXPECT_EQ(f.BlockLines(1)[1], "{$IMG}=images\\b.jpg");
+  EXPECT_EQ(f.BlockLines(2)[1], "{$IMG}=images\\a.jpg");
+  EXPECT_EQ(f.grid.Item(1).picture, f.files / "images/b.jpg");
+  MoveItem(f.grid, f.t.context, 2, 1);
+  EXPECT_EQ(f.BlockLines(1)[1], "{$IMG}=images\\a.jpg");
+}
+
+}  // namespace
+}  // namespace pagora
