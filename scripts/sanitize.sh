@@ -12,8 +12,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGORA_BUILD_TE
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j2
 supp="$root/scripts/sanitizers"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:suppressions=$supp/asan.supp"
+asan="detect_leaks=1:halt_on_error=1:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 cd "$build"
-ctest -j2 --output-on-failure --timeout 900
+# The tests that start the browser engine run with one check off: the engine's own
+# objects are deleted as a type other than the one made (new-delete-type-mismatch, in
+# libQt6WebEngineCore, which we do not build), and ASan cannot suppress that check by
+# library. Everything else, and every other check for them too, stays on.
+browser="RenderTest|Pictures|WindowSmoke|WidgetTest"
+ASAN_OPTIONS="$asan" ctest -j2 --output-on-failure --timeout 900 -E "$browser"
+ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" ctest -j2 --output-on-failure --timeout 900 \
+  -R "$browser"
