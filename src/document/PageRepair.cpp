@@ -14,9 +14,11 @@ constexpr size_t kFirstBlockLine = 24;
 constexpr std::string_view kRepairedLine = "/*修复的行";
 constexpr std::string_view kRebuiltHeaderComment = "/*以下内容均由程序自动生成，一般用户无需修改。";
 
-std::optional<size_t> FirstLineContaining(const Lines& text, std::string_view needle) {
+// The header of block 1: a line that is "{$1}" (spaces around it allowed), not a
+// setting whose value mentions it ("{Catalog说明}=见{$1}").
+std::optional<size_t> FirstBlockOneHeader(const Lines& text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i].find(needle) != std::string::npos) return i;
+    if (Trim(text[i]) == "{$1}") return i;
   }
   return std::nullopt;
 }
@@ -47,7 +49,7 @@ Lines SettingsLinesOf(const Lines& text) {
 // has (and its settings the new header lacks), and keeps the non-empty lines from
 // block 1 on.
 void RebuildHeader(CatalogPage& page, Context& context) {
-  const auto first = FirstLineContaining(page.Text(), "{$1}");
+  const auto first = FirstBlockOneHeader(page.Text());
   if (!first) return;
   const Lines own = SettingsLinesOf(page.Text());
   Lines kept;
@@ -77,9 +79,9 @@ void RebuildHeader(CatalogPage& page, Context& context) {
 }
 
 // Settings lines found among the blocks (appended there when the page lacked them) go
-// into the header, in place of its spare lines (empty, comment, type line) or, when it
-// has none left, just before block 1; a key the header has already keeps that line.
-// Returns how many lines the header grew by.
+// into the header after its own settings; for each, a spare line of the header (an
+// empty line, a repaired-line mark, a comment) gives way, or the header grows. A key
+// the header has already keeps that line. Returns how many lines the header grew by.
 size_t MoveSettingsIntoHeader(CatalogPage& page) {
   size_t grown = 0;
   page.EditText([&](Lines& text) {
@@ -90,30 +92,29 @@ size_t MoveSettingsIntoHeader(CatalogPage& page) {
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (const std::string& line : moved) {
-      size_t headerEnd = kFirstBlockLine + grown;
-      const bool present = std::any_of(
-          text.begin(), text.begin() + std::ptrdiff_t(headerEnd), [&](const std::string& h) {
-            return IsSettingsLine(h) && EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
-          });
+      const size_t headerEnd = kFirstBlockLine + grown;
+      const auto header = text.begin() + std::ptrdiff_t(headerEnd);
+      const bool present = std::any_of(text.begin(), header, [&](const std::string& h) {
+        return IsSettingsLine(h) && EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
+      });
       if (present) continue;
+      size_t at = 0;
+      for (size_t i = 0; i < headerEnd; ++i) {
+        if (IsSettingsLine(text[i])) at = i + 1;
+      }
+      text.insert(text.begin() + std::ptrdiff_t(at), line);
       std::optional<size_t> spare;
-      for (size_t i = 0; i < headerEnd && !spare; ++i) {
+      for (size_t i = 0; i <= headerEnd && !spare; ++i) {
         if (Trim(text[i]).empty()) spare = i;
       }
-      for (size_t i = 0; i < headerEnd && !spare; ++i) {
-        if (text[i].find("/*") != std::string::npos) spare = i;
-      }
-      for (size_t i = 0; i < headerEnd && !spare; ++i) {
-        if (!StartsWith(text[i], "{")) spare = i;
+      for (size_t i = 0; i <= headerEnd && !spare; ++i) {
+        if (StartsWith(text[i], "/*")) spare = i;
       }
       if (spare) {
-        text[*spare] = line;
-        continue;
+        text.erase(text.begin() + std::ptrdiff_t(*spare));
+      } else {
+        ++grown;
       }
-      const size_t detail =
-          headerEnd > 0 && text[headerEnd - 1].empty() ? headerEnd - 1 : headerEnd;
-      text.insert(text.begin() + std::ptrdiff_t(std::min(detail, text.size())), line);
-      ++grown;
     }
   });
   return grown;
@@ -129,11 +130,21 @@ void CleanBlockArea(Lines& text, size_t from) {
     }
     if (line[0] == '$') line.insert(0, "{");
     if (line[0] != '{' && !(line.size() > 1 && line[1] == '$')) {
+      // The rest of a field whose text held a line break: it joins that field again
+      // as "<br>" instead of being lost.
+      if (i > from && !Trim(text[i - 1]).empty()) text[i - 1] += "<br>" + line;
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
     text[i] = std::move(line);
   }
+}
+
+bool IsItemKey(const std::string& upperKey) {
+  for (int f = 0; f <= kTextFieldCount; ++f) {
+    if (upperKey == ToUpperAscii(FieldKey(static_cast<ItemField>(f)))) return true;
+  }
+  return false;
 }
 
 void RebuildBlocks(CatalogPage& page, size_t headerLines) {
@@ -147,9 +158,23 @@ void RebuildBlocks(CatalogPage& page, size_t headerLines) {
   while (i < text.size()) {
     size_t end = i + 1;
     while (end < text.size() && BlockNumberOfHeader(text[end]) <= 0) ++end;
-    if (end > i + 1) {
-      const Lines lines(text.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                        text.begin() + static_cast<std::ptrdiff_t>(end));
+    // A key met twice begins another item: the one whose header line was lost. Its
+    // values are kept as an item of their own rather than dropped.
+    std::vector<Lines> items(1);
+    std::vector<std::string> seen;
+    for (size_t j = i + 1; j < end; ++j) {
+      const std::string key = ToUpperAscii(KeyOfLine(text[j]));
+      if (IsItemKey(key)) {
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+          items.emplace_back();
+          seen.clear();
+        }
+        seen.push_back(key);
+      }
+      items.back().push_back(text[j]);
+    }
+    for (const Lines& lines : items) {
+      if (lines.empty()) continue;
       blocks.push_back(BlockHeader(++written));
       for (int f = 0; f <= kTextFieldCount; ++f) {
         const std::string_view key = FieldKey(static_cast<ItemField>(f));
@@ -205,7 +230,7 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
     page.ReplaceText(CreateNewPageText(context.appDir, context.clock).lines);
     return;
   }
-  const auto p = FirstLineContaining(page.Text(), "{$1}");
+  const auto p = FirstBlockOneHeader(page.Text());
   if (!p) {
     RebuildHeader(page, context);
   } else if (*p < kFirstBlockLine) {

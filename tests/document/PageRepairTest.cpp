@@ -46,7 +46,8 @@ TEST(PageRepair, FirstPassMovesBlockOneDownSecondPassRebuildsBlocks) {
   RepairFixture f;
   Lines text = StandardPage(f.t, 2);
   text.erase(text.begin() + 21, text.begin() + 23);  // block 1 now on line 22
-  text.insert(text.begin() + 33, "{$PID}=stray");    // an extra line inside block 1
+  // A second number inside block 1: the item of a lost "{$N}" line, kept as an item.
+  text.insert(text.begin() + 33, "{$PID}=stray");
   f.page.ReplaceText(text);
 
   RepairPass(f.page, f.t.context, f.reload);
@@ -57,10 +58,16 @@ TEST(PageRepair, FirstPassMovesBlockOneDownSecondPassRebuildsBlocks) {
 
   RepairPass(f.page, f.t.context, f.reload);
   EXPECT_EQ(f.reloads, 1);
-  const Lines expected1 = Block(1, "A1"), expected2 = Block(2, "A2");
   Lines blocks(f.page.Text().begin() + 24, f.page.Text().end());
-  Lines want = expected1;
-  want.insert(want.end(), expected2.begin(), expected2.end());
+  Lines want = Block(1, "A1");
+  for (const char* line : {"{$2}", "{$IMG}=", "{$PID}=stray", "{$PNAME}=", "{$PPRICE}=",
+                                  "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=", "{$PNOTE}=",
+                                  "{$IMG_EX}= ", "{$NOTE_EX}= "}) {
+    want.push_back(line);
+  }
+  Lines third = Block(3, "A2");
+  third[1] = "{$IMG}=pA2.jpg";
+  want.insert(want.end(), third.begin(), third.end());
   EXPECT_EQ(blocks, want);
   EXPECT_TRUE(f.page.IsModified());
 }
@@ -157,7 +164,9 @@ TEST(PageRepair, SettingsAppendedAfterTheBlocksMoveIntoTheHeader) {
   f.Command();
   EXPECT_EQ(f.page.GetSetting("{新设置}"), "值");
   EXPECT_EQ(f.page.GetSetting("{Catalog编号}"), text[1].substr(text[1].find('=') + 1));
-  EXPECT_EQ(f.page.Text()[23], "{新设置}=值");  // in place of the empty line before block 1
+  // After the header's own settings; the empty line before block 1 gives way.
+  EXPECT_EQ(f.page.Text()[21], "{新设置}=值");
+  EXPECT_EQ(f.page.Text()[23], "{detail}");
   EXPECT_EQ(f.page.Text()[24], "{$1}");
   const Lines b1 = Block(1, "A1"), b2 = Block(2, "A2");
   EXPECT_EQ(Lines(f.page.Text().begin() + 24, f.page.Text().end()), [&] {
@@ -166,19 +175,22 @@ TEST(PageRepair, SettingsAppendedAfterTheBlocksMoveIntoTheHeader) {
     return both;
   }());
 
-  // With no spare line left (the type line is one) the header grows, and a second
-  // repair leaves it so.
+  // With no spare line left the header grows ("{detail}" stays just before block 1),
+  // and a second repair leaves the page as it is.
   Lines full = f.page.Text();
-  full[21] = "{一}=1";
   full.push_back("{二}=2");
   full.push_back("{三}=3");
+  full.push_back("{四}=4");
   f.page.ReplaceText(full);
   f.Command();
+  const Lines once = f.page.Text();
   f.Command();
-  EXPECT_EQ(f.page.GetSetting("{二}"), "2");
-  EXPECT_EQ(f.page.GetSetting("{三}"), "3");
-  EXPECT_EQ(f.page.Text()[0], "{二}=2");
-  EXPECT_EQ(f.page.FindBlock(1), 25u);
+  EXPECT_EQ(f.page.Text(), once);
+  for (const auto& [key, value] : {std::pair{"{二}", "2"}, {"{三}", "3"}, {"{四}", "4"}}) {
+    EXPECT_EQ(f.page.GetSetting(key), value) << key;
+  }
+  const size_t block = f.page.FindBlock(1);
+  EXPECT_EQ(f.page.Text()[block - 1], "{detail}");
   EXPECT_EQ(f.t.ui.messages.back(), "[修复] 修复结束。");
 }
 
@@ -200,19 +212,36 @@ TEST(PageRepair, ShortTextBecomesANewPage) {
   EXPECT_EQ(f.page.Text(), CreateNewPageText(f.t.context.appDir, f.t.clock).lines);
 }
 
-TEST(PageRepair, NoBlockContentIsAnErrorAfterCleaning) {
+// A line that only mentions "{$1}" (a stray "x{$1}x", a setting's value) is no block 1:
+// the text is left as it is, as a text without block 1 is.
+TEST(PageRepair, ALineMentioningBlockOneIsNoBlock) {
   RepairFixture f;
   Lines text = StandardPage(f.t, 0);
+  text[5] = "{客户名称}=见{$1}";
   text.insert(text.end(), {"x{$1}x", "  "});
   f.page.ReplaceText(text);
-  try {
-    RepairPass(f.page, f.t.context, f.reload);
-    FAIL() << "no error";
-  } catch (const UserError& error) {
-    EXPECT_STREQ(error.what(), "修复失败，没有找到catalog块内容。");
-  }
-  EXPECT_EQ(f.page.Text(), StandardPage(f.t, 0));  // the cleaning stays
+  RepairPass(f.page, f.t.context, f.reload);
+  EXPECT_EQ(f.page.Text(), text);
   EXPECT_FALSE(f.t.ui.busy);
+}
+
+}  // namespace
+}  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// A description whose line break was written raw (an old or hand-edited page): its
+// second line joins the field again instead of being dropped.
+TEST(PageRepair, TheRestOfABrokenFieldJoinsIt) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 1);
+  text[32] = "{$PNOTE}=描述：!:first half";
+  text.insert(text.begin() + 33, "second half");
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_EQ(f.page.Text()[32], "{$PNOTE}=描述：!:first half<br>second half");
+  EXPECT_EQ(f.page.Text().size(), 35u);
 }
 
 }  // namespace
