@@ -52,6 +52,7 @@ std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>&
     // A header far past the items (a gap in the numbering) fills the item just added.
     const size_t target = std::min(size_t(n), items.size()) - 1;
     ProductItem& item = items[target];
+    item.sourceBlock = n;
 
     for (int j = i + 1; j <= i + 8 && j < lineCount; ++j) {
       const std::string_view line = text[size_t(j)];

@@ -31,6 +31,18 @@ Lines NewBlockLines(int n, const ItemValues& item) {
   return block;
 }
 
+bool OfferPageRepair(CatalogPage& page, Context& context, const ReloadItems& reloadItems) {
+  const bool repair = context.ui.AskYesNo(
+      "需要修正错误",
+      "定位行号出错，可能您打开的pgt文件版本过老或者是文件结构被改变。是否修正此问题？",
+      MessageIcon::Warning);
+  if (repair) {
+    RepairPass(page, context, reloadItems);
+    context.ui.Inform("修复", "修复结束。");
+  }
+  return false;
+}
+
 bool WriteItemField(CatalogPage& page, int n, ItemField field, const ItemValues& item,
                     Context& context, const ReloadItems& reloadItems) {
   if (page.Text().size() < 25 && !TextHas(page.Text(), kDetailLine)) {
@@ -52,17 +64,7 @@ bool WriteItemField(CatalogPage& page, int n, ItemField field, const ItemValues&
   for (size_t at = page.Text().size(); at <= target; ++at) {
     page.AppendLine(std::string(FieldKey(static_cast<ItemField>(at - q - 1))) + "=");
   }
-  if (!StartsWith(page.Text()[target], key)) {
-    const bool repair = context.ui.AskYesNo(
-        "需要修正错误",
-        "定位行号出错，可能您打开的pgt文件版本过老或者是文件结构被改变。是否修正此问题？",
-        MessageIcon::Warning);
-    if (repair) {
-      RepairPass(page, context, reloadItems);
-      context.ui.Inform("修复", "修复结束。");
-    }
-    return false;
-  }
+  if (!StartsWith(page.Text()[target], key)) return OfferPageRepair(page, context, reloadItems);
   std::string line = key;
   if (field == ItemField::Picture) {
     line += item.picture;

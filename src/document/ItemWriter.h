@@ -25,6 +25,11 @@ struct ItemValues {
 // a text field as key + label + "!:" + value. A block that does not exist yet is
 // appended with the item's bare values first. When the block header is not where it is
 // looked for, the user is offered the repair; returns false when nothing was written.
+// The block structure was changed (by hand, by an old version): writing would overwrite
+// another field or another item, so the repair is offered instead ("需要修正错误").
+// Nothing is written either way; returns false.
+bool OfferPageRepair(CatalogPage& page, Context& context, const ReloadItems& reloadItems);
+
 bool WriteItemField(CatalogPage& page, int n, ItemField field, const ItemValues& item,
                     Context& context, const ReloadItems& reloadItems);
 

@@ -234,7 +234,16 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
   if (!p) {
     RebuildHeader(page, context);
   } else if (*p < kFirstBlockLine) {
-    page.InsertLines(1, Lines(kFirstBlockLine - *p, std::string(kRepairedLine)));
+    // The lines the header lacks: first the settings of a new page it has lost (a
+    // deleted or mangled "{Catalog编号}" line comes back with its default), then marks.
+    const size_t missing = kFirstBlockLine - *p;
+    Lines added;
+    for (const std::string& line : CreateNewPageText(context.appDir, context.clock).lines) {
+      if (added.size() == missing || !IsSettingsLine(line)) continue;
+      if (!FindKeyLine(page.Text(), KeyOfLine(Trim(line)))) added.push_back(line);
+    }
+    added.resize(missing, std::string(kRepairedLine));
+    page.InsertLines(1, added);
   } else if (*p == kFirstBlockLine) {
     // The blocks start below the header, which may have grown.
     const size_t headerLines = kFirstBlockLine + MoveSettingsIntoHeader(page);

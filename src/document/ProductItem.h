@@ -43,6 +43,9 @@ struct ProductItem {
   std::string storedPicture;  // as in the page text
   std::string picture;        // resolved
   std::array<FieldText, kTextFieldCount> fields;
+  // The block the item was read from ("{$N}"), or 0 for an item not read from the page.
+  // It differs from the item's place when the numbering was changed by hand.
+  int sourceBlock = 0;
 
   ProductItem();  // empty values, default labels
   FieldText& Field(ItemField f) { return fields[size_t(TextFieldIndex(f))]; }

@@ -196,6 +196,11 @@ bool ProductGrid::WriteCellToPage(int column, int row) {
   const auto field = FieldOfCell(column, row);
   const int k = ItemOfRow(row);
   if (!field || k > ItemCount()) return false;
+  // An item read from another block than its own (a "{$N}" line deleted by hand) would
+  // be written as a second copy of that block's item.
+  if (const int source = items_[size_t(k - 1)].sourceBlock; source != 0 && source != k) {
+    return OfferPageRepair(page_, context_, Reloader());
+  }
   const ItemValues values = ValuesOf(k);
   if (!WriteItemField(page_, k, *field, values, context_, Reloader())) return false;
   if (*field == ItemField::Picture) items_[size_t(k - 1)].storedPicture = values.picture;

@@ -117,7 +117,7 @@ TEST_F(Cli, ImportStoresPicturesAndRepairRestoresLayout) {
                            "\t\t\t\t\t\t\t\n");
   EXPECT_EQ(ReadTextFileStrict(Page())[25], "{$IMG}=photos\\a.jpg");
 
-  // Damage the page: drop the comment line and a line of block 2; repair mends it.
+  // Damage the page: drop the comment line, add a line inside block 1; repair mends it.
   Lines text = ReadTextFileStrict(Page());
   text.erase(text.begin() + 21);
   text.insert(text.begin() + 30, "stray");
@@ -126,7 +126,10 @@ TEST_F(Cli, ImportStoresPicturesAndRepairRestoresLayout) {
   EXPECT_EQ(repair.exit, 0);
   EXPECT_EQ(repair.err, "[修复] 修复结束。\n");
   EXPECT_EQ(ReadTextFileStrict(Page())[24], "{$1}");
-  EXPECT_EQ(Call({"items", Page()}).out, items.out);
+  // The stray line may be the rest of the field before it: it stays, joined to it.
+  std::string want = items.out;
+  want.replace(want.find("\t\t\t\t\t\t\t\n"), 8, "\t\t\t\t\t<br>stray\t\t\n");
+  EXPECT_EQ(Call({"items", Page()}).out, want);
 }
 
 TEST_F(Cli, FailuresAndUsage) {

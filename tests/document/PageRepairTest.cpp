@@ -246,3 +246,26 @@ TEST(PageRepair, TheRestOfABrokenFieldJoinsIt) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// A header that lost settings lines (deleted by hand, mangled): the repair gives them
+// back with a new page's values before it pads with marks, so the page outputs again.
+TEST(PageRepair, LostSettingsComeBackWithTheirDefaults) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 1);
+  const std::string number = text[1];
+  ASSERT_EQ(number.rfind("{Catalog编号}=", 0), 0u);
+  text[1] = "X" + number;  // mangled: no longer a setting
+  text.erase(text.begin() + 2);
+  text.erase(text.begin() + 22);  // block 1 now two lines up
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_EQ(f.page.GetSetting("{Catalog编号}"), number.substr(number.find('=') + 1));
+  EXPECT_EQ(f.page.GetSetting("{Catalog名称}"), "新建页面");
+  EXPECT_EQ(f.page.Text()[24], "{$1}");
+}
+
+}  // namespace
+}  // namespace pagora

@@ -211,3 +211,30 @@ TEST(BulkCommands, SwapKeepsThePicturesStoredForm) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// The "{$2}" line deleted by hand: item 2 shows block 3's values. Writing it (a cell, a
+// swap) would add a second copy of that item, so the repair is offered instead and
+// nothing is written.
+TEST(BulkCommands, AnItemReadFromAnotherBlockIsNotWrittenOver) {
+  GridFixture f;
+  Items(f, 3);
+  Lines text = f.page.Text();
+  text.erase(std::find(text.begin(), text.end(), "{$2}"));
+  f.page.ReplaceText(text);
+  f.grid.ResetGrid();
+  f.grid.FillGridFromPage();
+  ASSERT_EQ(f.Number(2), "N3");
+  f.t.ui.answers = {Answer::No};
+  const auto [column, row] = ProductGrid::CellOfField(ItemField::Name, 2);
+  f.grid.SetCellText(column, row, "改过");
+  EXPECT_FALSE(f.grid.WriteCellToPage(column, row));
+  EXPECT_EQ(f.t.ui.messages.back(),
+            "[需要修正错误] 定位行号出错，可能您打开的pgt文件版本过老或者是文件结构被改变。是否修正此问题？");
+  EXPECT_EQ(f.page.Text(), text);
+}
+
+}  // namespace
+}  // namespace pagora
