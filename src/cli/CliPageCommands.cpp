@@ -49,6 +49,11 @@ int SetCommand(const std::vector<std::string>& args, Context& context) {
   if (HasLineBreak(args[2]) || HasLineBreak(args[3]) || args[2].find('=') != std::string::npos) {
     throw UserError("设置“" + args[2] + "”的名称和值不能含有换行，名称不能含有“=”。");
   }
+  // A page's settings are "{NAME}=value"; another line would be no setting to the page.
+  if (args[2].size() < 3 || args[2].front() != '{' || args[2].back() != '}' ||
+      args[2][1] == '$') {
+    throw UserError("设置的名称要写在大括号里，例如 {客户名称}：" + args[2]);
+  }
   PageSession session(context);
   session.Open(args[1]);
   session.page.StoreSetting(args[2], args[3]);
@@ -95,8 +100,10 @@ int WriteField(CatalogPage& page, ProductGrid& grid, Context& context, int n, It
 
 }  // namespace
 
-int FieldCommand(const std::vector<std::string>& args, Context& context, bool answerYes) {
+int FieldCommand(const std::vector<std::string>& args, Context& outer, bool answerYes) {
   ExpectArgs(args, 5, 5);
+  HeldRepairMessage held(outer);
+  Context& context = held.GetContext();
   const auto n = ParseDecimal(args[2]);
   if (!n || *n < 1) throw UsageError("item number must be 1 or more");
   const ItemField field = ParseField(args[3]);
@@ -115,12 +122,17 @@ int FieldCommand(const std::vector<std::string>& args, Context& context, bool an
       throw UserError("这是目录册的包文件，请先解包（unpack），再写入其中的页面：" + args[1]);
     }
     return WriteField(session.page, session.grid, context, *n, field, value, answerYes, args[1],
-                      [&] { return SavePage(session); });
+                      [&] {
+                        if (!SavePage(session)) return false;
+                        held.Release();
+                        return true;
+                      });
   }
   PageSession session(context);
   session.Open(args[1]);
   return WriteField(session.page, session.grid, context, *n, field, value, answerYes, args[1], [&] {
     session.Save();
+    held.Release();
     return true;
   });
 }
@@ -164,10 +176,12 @@ int ImportCommand(const std::vector<std::string>& args, Context& context) {
 
 int RepairCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 2, 2);
-  PageSession session(context);
+  HeldRepairMessage held(context);
+  PageSession session(held.GetContext());
   session.Open(args[1]);
-  RepairPageCommand(session.page, context, session.grid.Reloader());
+  RepairPageCommand(session.page, held.GetContext(), session.grid.Reloader());
   session.Save();
+  held.Release();
   return kExitOk;
 }
 

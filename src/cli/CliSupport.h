@@ -14,6 +14,7 @@
 #include "document/ProductItem.h"
 #include "editor/PageFlows.h"
 #include "editor/ProductGrid.h"
+#include "platform/ForwardingUi.h"
 
 namespace pagora::cli {
 
@@ -38,6 +39,34 @@ struct PageSession {
   Context& context;
   CatalogPage page;
   ProductGrid grid;
+};
+
+// Holds back the repair's "修复结束。" until the repaired page is on disk: the command
+// line says a repair is finished only once it is saved (a full disk fails the save).
+class HeldRepairMessage final : public ForwardingUi {
+ public:
+  explicit HeldRepairMessage(Context& context)
+      : ForwardingUi(context.ui),
+        context_{*this, context.clock, context.ids, context.appDir, context.shell,
+                 context.renderers} {}
+  Context& GetContext() { return context_; }
+  Answer ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
+                     MessageButtons buttons) override {
+    if (caption == "修复" && text == "修复结束。") {
+      held_ = true;
+      return Answer::Ok;
+    }
+    return inner_.ShowMessage(caption, text, icon, buttons);
+  }
+  // After the save: the message, when a repair happened.
+  void Release() {
+    if (held_) inner_.Inform("修复", "修复结束。");
+    held_ = false;
+  }
+
+ private:
+  Context context_;
+  bool held_ = false;
 };
 
 // Throws UsageError unless the command has between `min` and `max` words.

@@ -355,6 +355,9 @@ TEST_F(Cli, LineBreaksInValues) {
   const CliRun set = Call({"set", Page(), "{客户名称}", "甲\n乙"});
   EXPECT_EQ(set.exit, 1);
   EXPECT_EQ(set.err, "[错误] 设置“{客户名称}”的名称和值不能含有换行，名称不能含有“=”。\n");
+  const CliRun bare = Call({"set", Page(), "客户名称", "甲"});
+  EXPECT_EQ(bare.exit, 1);
+  EXPECT_EQ(bare.err, "[错误] 设置的名称要写在大括号里，例如 {客户名称}：客户名称\n");
   EXPECT_EQ(test::ReadBytes(Page()), before);
 }
 
