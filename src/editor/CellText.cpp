@@ -15,7 +15,8 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 // Position of `needle` in `text`, letter case ignored, from `from` on.
 size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t from = 0) {
-  for (size_t i = from; i + needle.size() <= text.size(); ++i) {
+  if (from > text.size() || needle.size() > text.size()) return std::string_view::npos;
+  for (size_t i = from; i <= text.size() - needle.size(); ++i) {
     if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
@@ -59,8 +60,8 @@ std::string CellTextFromHtml(std::string_view html) {
   const size_t body = FindIgnoringCase(html, "<body");
   if (body != std::string_view::npos) {
     const size_t open = html.find('>', body);
-    const size_t close = FindIgnoringCase(html, "</body", open);
     if (open != std::string_view::npos) {
+      const size_t close = FindIgnoringCase(html, "</body", open);
       return WithoutLineBreaks(html.substr(
           open + 1, (close == std::string_view::npos ? html.size() : close) - open - 1));
     }

@@ -26,8 +26,14 @@ TEST(CellText, WebFragments) {
       {"<meta charset='utf-8'><html><BODY class=x>\n<i>茶</i>\n</BODY></html>", "<i>茶</i>"},
       {"<span>plain\r\nfragment</span>", "<span>plainfragment</span>"},
       {"<!--StartFragment-->without end", "<!--StartFragment-->without end"},  // one marker: all
+      // A "<body" that never closes its tag (found by fuzzing): the text as it is.
+      {"<h\x01<bodyA", "<h\x01<bodyA"},
+      {"<body", "<body"},
   };
   for (const auto& [html, cell] : cases) EXPECT_EQ(CellTextFromHtml(html), cell) << html;
+  // The input the fuzzer found, with its zero bytes.
+  const std::string found("<h\x01\0\0\0<bodyA", 12);
+  EXPECT_EQ(CellTextFromHtml(found), found);
 }
 
 }  // namespace
