@@ -186,6 +186,20 @@ void OutputFolder::Prepare(const std::string& relative) {
   }
 }
 
+OutputFolder::~OutputFolder() {
+  if (committed_ || added_.empty()) return;
+  std::error_code error;
+  for (const std::string& relative : added_) {
+    fs::remove(folder_ + relative, error);
+    record_.erase(relative);
+  }
+  try {
+    SaveRecord();
+  } catch (const UserError&) {
+    // The record names files that are gone: harmless, they are no one's.
+  }
+}
+
 void OutputFolder::Land(const std::string& from, const std::string& relative) {
   // Recorded before it lands: killed between the two, the record names a file that is
   // not there yet, which is harmless; the other way round it would be the user's.
@@ -195,9 +209,11 @@ void OutputFolder::Land(const std::string& from, const std::string& relative) {
   if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
   record_.emplace(relative, Stamp{kind_, size, time});
   SaveRecord();
+  const bool existed = fs::exists(fs::symlink_status(folder_ + relative, error));
   fs::rename(from, folder_ + relative, error);
   if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
   written_.insert(relative);
+  if (!existed) added_.insert(relative);
 }
 
 void OutputFolder::Place(const std::string& relative,
@@ -270,6 +286,7 @@ void OutputFolder::MoveIn(const std::string& made, const std::string& relative) 
 }
 
 void OutputFolder::Commit() {
+  committed_ = true;
   std::error_code error;
   std::multimap<std::string, Stamp> kept;
   for (const auto& [relative, stamp] : record_) {

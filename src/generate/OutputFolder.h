@@ -32,6 +32,11 @@ class OutputFolder {
   static constexpr const char* kSingleFile = "file";
 
   OutputFolder(std::string folder, std::string kind, Ui& ui);
+  // An output that ends without Commit (it failed) takes back the files it added: the
+  // folder holds the earlier output, not half of a new one.
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
 
   // The folder, with a trailing "/".
   const std::string& Path() const { return folder_; }
@@ -81,6 +86,8 @@ class OutputFolder {
   std::multimap<std::string, Stamp> record_;  // earlier runs' files and this run's
   std::set<std::string> temps_;               // temporary files being made
   std::set<std::string> written_;             // this run's files
+  std::set<std::string> added_;               // of those, the ones not there before
+  bool committed_ = false;
   std::set<std::string> allowed_;             // files of the user's the user let us replace
   std::set<std::string> declinedNames_;       // files of the user's the user keeps
   std::set<std::string> askedSources_;        // pictures the user was asked about

@@ -225,6 +225,18 @@ TEST(OutputSafety, TheReplaceQuestionComesOnlyForTheUsersOwnFile) {
   EXPECT_EQ(test::ReadBytes(f.PageDir() + "images/IMG_0001.jpg"), f.A());
 }
 
+// An output stopped midway (here by "取消" to replacing the user's own page of that
+// name) takes back the pictures it had already put there.
+TEST(OutputSafety, AStoppedOutputTakesBackWhatItAdded) {
+  AlikeNames f;
+  test::MakeFolder(f.PageDir());
+  test::WriteBytes(f.PageDir() + "Q1.htm", "the user's own page");
+  const Snapshot before = FilesOf(f.PageDir());
+  f.t.ui.answers = {Answer::Cancel};
+  EXPECT_THROW(f.Output(PageOutputRequest::Html), UserError);
+  EXPECT_EQ(FilesOf(f.PageDir()), before);
+}
+
 // A book's pages and pictures in the book's own output folder, with the book file.
 struct BookFixture {
   test::TestContext t;
