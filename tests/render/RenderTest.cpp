@@ -9,6 +9,9 @@
 #include "base/ImageCodecs.h"
 #include "base/TextFile.h"
 #include "document/CatalogBook.h"
+#include "document/CatalogPage.h"
+#include "generate/GeneratePage.h"
+#include "generate/PageFileNumbers.h"
 #include "output/BookOutput.h"
 #include "output/PictureExport.h"
 #include "render/WebEngineRenderer.h"
@@ -57,6 +60,7 @@ class RenderTest : public QObject {
   void BookPicturesAreNamedAfterTheirEntries();
   void BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart();
   void EffectsAreCapturedFinishedAndTheSameEveryTime();
+  void ShippedTemplatesFitTheWindowAndCaptureTheSame();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -258,6 +262,83 @@ void RenderTest::EffectsAreCapturedFinishedAndTheSameEveryTime() {
       first = test::ReadBytes(jpg);
     } else {
       QVERIFY(test::ReadBytes(jpg) == first);
+    }
+  }
+}
+
+// Every shipped template in both languages, plain and with each effect, a background
+// and music, and the awkward items customers' pages have (a portrait photo, a product
+// name without a break, empty fields, no company details): nothing is wider than the
+// window, and two pictures of the page are the same.
+void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
+  test::TestContext t;
+  t.context.renderers = &factory_;
+  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
+  for (const char* entry : {"html", "css", "gif", "mid"}) {
+    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
+                          std::filesystem::copy_options::recursive);
+  }
+  test::TempDir work;
+  test::WriteJpeg(work / "wide.jpg", 400, 300);
+  test::WriteJpeg(work / "tall.jpg", 150, 800);
+  struct Variant {
+    const char* setting;
+    const char* value;
+  };
+  const Variant variants[] = {{"{视觉效果}", ""},         {"{视觉效果}", "淡入"},
+                              {"{视觉效果}", "逐项浮现"}, {"{视觉效果}", "图片放大"},
+                              {"{背景图片}", "gif\\纸纹.gif"}, {"{背景音乐}", "mid\\小步舞.mid"}};
+  const int window = kDesktopWidth - 8;
+  for (const char* layout : {"默认", "简洁列表", "大图展示"}) {
+    for (const char* language : {"中文", "英文"}) {
+      for (const Variant& variant : variants) {
+        Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
+        text.insert(text.end(), {"/*c", "{detail}", ""});
+        const std::string pictures[] = {work / "wide.jpg", work / "tall.jpg", work / "wide.jpg"};
+        const std::string names[] = {"茶杯", std::string(90, 'W'), "Café Ø60"};
+        for (int k = 1; k <= 3; ++k) {
+          text.insert(text.end(), {"{$" + std::to_string(k) + "}", "{$IMG}=" + pictures[k - 1],
+                                   "{$PID}=编号：!:A" + std::to_string(k),
+                                   "{$PNAME}=名称：!:" + names[k - 1],
+                                   k == 2 ? "{$PPRICE}=" : "{$PPRICE}=单价：!:12.50",
+                                   "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=",
+                                   "{$PNOTE}=描述：!:" + std::string(k == 3 ? 200 : 10, 'n'),
+                                   "{$IMG_EX}= ", "{$NOTE_EX}= "});
+        }
+        CatalogPage page;
+        page.ReplaceText(text);
+        page.SetPath(work / "p.pgt");
+        page.StoreSetting("{输出风格}", layout);
+        page.StoreSetting("{输出语言}", language);
+        if (*variant.value) page.StoreSetting(variant.setting, variant.value);
+        const std::string what =
+            std::string(layout) + " " + language + " " + variant.setting + variant.value;
+        test::TempDir out;
+        PageFileNumbers numbers(page, t.context.appDir, t.ui);
+        PageGenerationRequest request;
+        request.request = PageOutputRequest::Html;
+        request.privateFolder = out.path();
+        std::string html;
+        try {
+          html = GeneratePage(page, numbers, t.context, request);
+        } catch (const std::exception& error) {
+          QFAIL((what + ": " + error.what()).c_str());
+        }
+        QVERIFY2(!html.empty(), what.c_str());
+
+        auto renderer = factory_.Create();
+        QVERIFY2(renderer->Load(html, window), what.c_str());
+        const int width = renderer->Geometry()->scrollWidth;
+        QVERIFY2(width <= window, (what + ": " + std::to_string(width) + " wide").c_str());
+        std::string first;
+        for (int run = 0; run < 2; ++run) {
+          Thtm2jpg2 capture(factory_, t.ui);
+          const std::string jpg = out / ("c" + std::to_string(run) + ".jpg");
+          capture.SnapshotSingle(html, jpg);
+          if (run == 0) first = test::ReadBytes(jpg);
+        }
+        QVERIFY2(test::ReadBytes(out / "c1.jpg") == first, what.c_str());
+      }
     }
   }
 }
