@@ -32,8 +32,7 @@ class NullShell final : public Shell {
  public:
   bool OpenPath(const std::string&) override { return true; }
   std::string FindProgram(const std::string&) override { return {}; }
-  int RunProgram(const std::string&, const std::vector<std::string>&,
-                 const std::string&) override {
+  int RunProgram(const std::string&, const std::vector<std::string>&, const std::string&) override {
     return -1;
   }
   bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }

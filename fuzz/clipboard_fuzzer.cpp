@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pagora;
   const std::string_view bytes = fuzz::Bytes(data, size);
-  for (const std::string& cell : {CellTextFromHtml(bytes), CellTextFromClipboard(bytes),
-                                  DescriptionFromEditor(bytes)}) {
+  for (const std::string& cell :
+       {CellTextFromHtml(bytes), CellTextFromClipboard(bytes), DescriptionFromEditor(bytes)}) {
     if (cell.find_first_of("\r\n") != std::string::npos) __builtin_trap();
   }
   ClipboardTextFromCell(bytes);

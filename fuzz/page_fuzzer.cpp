@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "FuzzContext.h"
 #include "base/Gb18030.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
@@ -18,15 +19,7 @@ namespace {
 
 using namespace pagora;
 
-class FixedClock final : public Clock {
- public:
-  std::tm Now() const override {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mday = 1;
-    return t;
-  }
-};
+using fuzz::FixedClock;
 
 }  // namespace
 

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pagora;
   fuzz::FuzzContext f("pagora-fuzz-text", data, size);
   const std::string_view bytes = fuzz::Bytes(data, size);
-  for (const char* name : {"app/cols1.dat", "app/cols2.dat", "app/cols3.dat",
-                           "app/cts_history.txt", "app/history.txt", "app/defaultset.txt"}) {
+  for (const char* name : {"app/cols1.dat", "app/cols2.dat", "app/cols3.dat", "app/cts_history.txt",
+                           "app/history.txt", "app/defaultset.txt"}) {
     f.Write(name, bytes);
   }
   try {

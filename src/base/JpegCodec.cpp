@@ -168,8 +168,8 @@ JpegStreamWriter::JpegStreamWriter(int width, int height, int quality) : state_(
   if (width <= 0 || height <= 0 || width > kMaxJpegSide || height > kMaxJpegSide) {
     delete state_;
     throw UserError("JPEG 图片的宽和高必须在 1 到 " + std::to_string(kMaxJpegSide) +
-                    " 像素之间，不能写入 " +
-                    std::to_string(width) + " × " + std::to_string(height) + " 的图片。");
+                    " 像素之间，不能写入 " + std::to_string(width) + " × " +
+                    std::to_string(height) + " 的图片。");
   }
   State& s = *state_;
   s.width = width;

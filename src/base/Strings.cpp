@@ -30,8 +30,8 @@ std::string PercentEncode(std::string_view text, bool nonAscii) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool escape = byte <= 0x20 || byte == 0x7F || std::strchr("%#?&\"'<>", c) ||
-                        (nonAscii && byte >= 0x80);
+    const bool escape =
+        byte <= 0x20 || byte == 0x7F || std::strchr("%#?&\"'<>", c) || (nonAscii && byte >= 0x80);
     if (!escape) {
       out += c;
       continue;

@@ -1,8 +1,8 @@
 // The commands of the grid's menus and of search: fill, swap, move, search.
 
 #include <iostream>
-#include <utility>
 #include <map>
+#include <utility>
 
 #include "base/Paths.h"
 #include "base/Strings.h"

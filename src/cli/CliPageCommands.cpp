@@ -50,8 +50,7 @@ int SetCommand(const std::vector<std::string>& args, Context& context) {
     throw UserError("设置“" + args[2] + "”的名称和值不能含有换行，名称不能含有“=”。");
   }
   // A page's settings are "{NAME}=value"; another line would be no setting to the page.
-  if (args[2].size() < 3 || args[2].front() != '{' || args[2].back() != '}' ||
-      args[2][1] == '$') {
+  if (args[2].size() < 3 || args[2].front() != '{' || args[2].back() != '}' || args[2][1] == '$') {
     throw UserError("设置的名称要写在大括号里，例如 {客户名称}：" + args[2]);
   }
   PageSession session(context);

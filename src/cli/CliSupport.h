@@ -46,9 +46,8 @@ struct PageSession {
 class HeldRepairMessage final : public ForwardingUi {
  public:
   explicit HeldRepairMessage(Context& context)
-      : ForwardingUi(context.ui),
-        context_{*this, context.clock, context.ids, context.appDir, context.shell,
-                 context.renderers} {}
+      : ForwardingUi(context.ui), context_{*this,          context.clock, context.ids,
+                                           context.appDir, context.shell, context.renderers} {}
   Context& GetContext() { return context_; }
   Answer ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
                      MessageButtons buttons) override {

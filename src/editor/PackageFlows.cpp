@@ -65,8 +65,7 @@ std::string ForeignFileOfPage(const std::string& page, const std::string& destin
       const std::string_view stored = std::string_view(line).substr(at + key.size());
       if (Trim(stored).empty()) continue;
       const std::string full = ResolveStoredPath(stored, FolderOf(page), appDir);
-      if (!Inside(full, destination) &&
-          (!Inside(full, appDir) || Inside(full, appDir + "tmp/"))) {
+      if (!Inside(full, destination) && (!Inside(full, appDir) || Inside(full, appDir + "tmp/"))) {
         return std::string(stored);
       }
     }
@@ -134,8 +133,8 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
     for (size_t k = 0; k < received.EntryCount(); ++k) {
       const std::string entry = received.EntryPath(k);
       if (!Inside(entry, destination)) {
-        return Refuse(ui, "包中的目录册列出了包以外的文件“" + received.Entry(k) +
-                              "”，文件载入失败。");
+        return Refuse(ui,
+                      "包中的目录册列出了包以外的文件“" + received.Entry(k) + "”，文件载入失败。");
       }
       if (ToUpperAscii(ExtensionOf(entry)) == ".PGT" && FileExists(entry)) pages.push_back(entry);
     }

@@ -88,9 +88,9 @@ class OutputFolder {
   std::set<std::string> written_;             // this run's files
   std::set<std::string> added_;               // of those, the ones not there before
   bool committed_ = false;
-  std::set<std::string> allowed_;             // files of the user's the user let us replace
-  std::set<std::string> declinedNames_;       // files of the user's the user keeps
-  std::set<std::string> askedSources_;        // pictures the user was asked about
+  std::set<std::string> allowed_;        // files of the user's the user let us replace
+  std::set<std::string> declinedNames_;  // files of the user's the user keeps
+  std::set<std::string> askedSources_;   // pictures the user was asked about
 };
 
 }  // namespace pagora

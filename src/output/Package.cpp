@@ -31,8 +31,8 @@ bool RewritePath(std::string& line, std::string_view key, const CatalogPage& pag
 
 }  // namespace
 
-void WritePortablePageSource(const CatalogPage& page, const std::string& appDir,
-                             OutputNames& names, const std::string& path) {
+void WritePortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names,
+                             const std::string& path) {
   TextFileWriter file(path);
   std::string line;
   for (const std::string& original : page.Text()) {

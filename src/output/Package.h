@@ -17,8 +17,8 @@ class Ui;
 // under the names `names` gives them (so two pictures called alike stay two); `names`
 // then lists every file the page source refers to. Written as a page file at `path`
 // line by line, never copied whole (a page may have 100,000 items).
-void WritePortablePageSource(const CatalogPage& page, const std::string& appDir,
-                             OutputNames& names, const std::string& path);
+void WritePortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names,
+                             const std::string& path);
 
 // Writes the package `package`: index.dat naming `source` (written into `work`), every
 // file below `work` under its relative name, and `pictures` under "images/".

@@ -110,9 +110,8 @@ void Thtm2jpg2::CreateWBSnapshot(const std::string& out, int pageHeight) {
   }
   if (page == height) {
     if (height > kMaxJpegSide) {
-      throw UserError("网页高 " + std::to_string(height) +
-                      " 像素，超过了JPEG图片最大的高度 " + std::to_string(kMaxJpegSide) +
-                      " 像素，请选择自动拆分为多个图片。");
+      throw UserError("网页高 " + std::to_string(height) + " 像素，超过了JPEG图片最大的高度 " +
+                      std::to_string(kMaxJpegSide) + " 像素，请选择自动拆分为多个图片。");
     }
     JpegStreamWriter picture(width, height, kJpegQuality);
     WriteRows(*renderer_, picture, 0, height);

@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "base/AtomicFile.h"
-#include "base/KeyValueLines.h"
 #include "base/Gb18030.h"
+#include "base/KeyValueLines.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/SystemError.h"

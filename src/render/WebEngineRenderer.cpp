@@ -93,13 +93,13 @@ bool WebEngineRenderer::Load(const std::string& path, int viewportWidth) {
   // A picture shows the finished page: fading in, items rising one after the other and
   // hover growth are switched off, and whatever runs already jumps to its end, so two
   // captures of the same page are the same picture.
-  Evaluate(QStringLiteral(
-      "(function(){var s=document.createElement('style');"
-      "s.textContent='*,*::before,*::after{animation:none!important;"
-      "transition:none!important;caret-color:transparent!important}';"
-      "(document.head||document.documentElement).appendChild(s);"
-      "if(document.getAnimations)document.getAnimations().forEach(function(a){"
-      "try{a.finish();}catch(e){}});return true;})()"));
+  Evaluate(
+      QStringLiteral("(function(){var s=document.createElement('style');"
+                     "s.textContent='*,*::before,*::after{animation:none!important;"
+                     "transition:none!important;caret-color:transparent!important}';"
+                     "(document.head||document.documentElement).appendChild(s);"
+                     "if(document.getAnimations)document.getAnimations().forEach(function(a){"
+                     "try{a.finish();}catch(e){}});return true;})()"));
 
   const QVariantList sizes =
       Evaluate(

@@ -60,9 +60,9 @@ TEST(PageRepair, FirstPassMovesBlockOneDownSecondPassRebuildsBlocks) {
   EXPECT_EQ(f.reloads, 1);
   Lines blocks(f.page.Text().begin() + 24, f.page.Text().end());
   Lines want = Block(1, "A1");
-  for (const char* line : {"{$2}", "{$IMG}=", "{$PID}=stray", "{$PNAME}=", "{$PPRICE}=",
-                                  "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=", "{$PNOTE}=",
-                                  "{$IMG_EX}= ", "{$NOTE_EX}= "}) {
+  for (const char* line :
+       {"{$2}", "{$IMG}=", "{$PID}=stray", "{$PNAME}=", "{$PPRICE}=", "{$PUNIT}=", "{$PWEIGHT}=",
+        "{$PSERIAL}=", "{$PNOTE}=", "{$IMG_EX}= ", "{$NOTE_EX}= "}) {
     want.push_back(line);
   }
   Lines third = Block(3, "A2");

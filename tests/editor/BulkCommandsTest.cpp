@@ -232,7 +232,8 @@ TEST(BulkCommands, AnItemReadFromAnotherBlockIsNotWrittenOver) {
   f.grid.SetCellText(column, row, "改过");
   EXPECT_FALSE(f.grid.WriteCellToPage(column, row));
   EXPECT_EQ(f.t.ui.messages.back(),
-            "[需要修正错误] 定位行号出错，可能您打开的pgt文件版本过老或者是文件结构被改变。是否修正此问题？");
+            "[需要修正错误] "
+            "定位行号出错，可能您打开的pgt文件版本过老或者是文件结构被改变。是否修正此问题？");
   EXPECT_EQ(f.page.Text(), text);
 }
 

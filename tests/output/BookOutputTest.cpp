@@ -172,9 +172,10 @@ TEST(BookOutput, PackageOpensBackAsTheBook) {
 // shows its first page there is, never the bare folder (a browser would list it).
 TEST(BookOutput, WithoutFirstEntryOrDefaultTheFirstPageShows) {
   BookOutputFixture f;
-  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "catalog_index_name=none.pgt",
-                                      "Catalog_Output=" + (f.work / "out"), "{$Files}",
-                                      "pages\\missing.pgt", "pages\\about.us.htm", "pages\\p1.pgt"});
+  test::WriteLines(
+      f.work / "b.pgs",
+      {"Catalog_name=册", "catalog_index_name=none.pgt", "Catalog_Output=" + (f.work / "out"),
+       "{$Files}", "pages\\missing.pgt", "pages\\about.us.htm", "pages\\p1.pgt"});
   f.book.Load(f.work / "b.pgs");
   ASSERT_TRUE(f.Output(BookOutputKind::Html).done);
   const Lines index = ReadTextFileStrict(f.BookDir() + "index.htm");

@@ -285,9 +285,12 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
     const char* setting;
     const char* value;
   };
-  const Variant variants[] = {{"{视觉效果}", ""},         {"{视觉效果}", "淡入"},
-                              {"{视觉效果}", "逐项浮现"}, {"{视觉效果}", "图片放大"},
-                              {"{背景图片}", "gif\\纸纹.gif"}, {"{背景音乐}", "mid\\小步舞.mid"}};
+  const Variant variants[] = {{"{视觉效果}", ""},
+                              {"{视觉效果}", "淡入"},
+                              {"{视觉效果}", "逐项浮现"},
+                              {"{视觉效果}", "图片放大"},
+                              {"{背景图片}", "gif\\纸纹.gif"},
+                              {"{背景音乐}", "mid\\小步舞.mid"}};
   const int window = kDesktopWidth - 8;
   for (const char* layout : {"默认", "简洁列表", "大图展示"}) {
     for (const char* language : {"中文", "英文"}) {
@@ -297,13 +300,13 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
         const std::string pictures[] = {work / "wide.jpg", work / "tall.jpg", work / "wide.jpg"};
         const std::string names[] = {"茶杯", std::string(90, 'W'), "Café Ø60"};
         for (int k = 1; k <= 3; ++k) {
-          text.insert(text.end(), {"{$" + std::to_string(k) + "}", "{$IMG}=" + pictures[k - 1],
-                                   "{$PID}=编号：!:A" + std::to_string(k),
-                                   "{$PNAME}=名称：!:" + names[k - 1],
-                                   k == 2 ? "{$PPRICE}=" : "{$PPRICE}=单价：!:12.50",
-                                   "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=",
-                                   "{$PNOTE}=描述：!:" + std::string(k == 3 ? 200 : 10, 'n'),
-                                   "{$IMG_EX}= ", "{$NOTE_EX}= "});
+          text.insert(
+              text.end(),
+              {"{$" + std::to_string(k) + "}", "{$IMG}=" + pictures[k - 1],
+               "{$PID}=编号：!:A" + std::to_string(k), "{$PNAME}=名称：!:" + names[k - 1],
+               k == 2 ? "{$PPRICE}=" : "{$PPRICE}=单价：!:12.50", "{$PUNIT}=", "{$PWEIGHT}=",
+               "{$PSERIAL}=", "{$PNOTE}=描述：!:" + std::string(k == 3 ? 200 : 10, 'n'),
+               "{$IMG_EX}= ", "{$NOTE_EX}= "});
         }
         CatalogPage page;
         page.ReplaceText(text);
