@@ -182,20 +182,20 @@ bool WritePackageBack(EditorSession& session) {
   TempFolder work(session.context.appDir + "tmp", "writeback");
   request.privateFolder = work.Path();
   const std::string made = GeneratePage(session.page, numbers, session.context, request, &branches);
-  bool replaced = false;
+  std::string reason;  // why, when the system says (a full disk is no write protection)
   if (!made.empty()) {
     try {
       ReplaceFileWithCopy(made, session.packagePath);
-      replaced = true;
-    } catch (const UserError&) {
+      return true;
+    } catch (const UserError& error) {
+      reason = error.what();
     }
   }
-  if (!replaced) {
-    session.context.ui.ShowMessage("错误", "保存pga文件失败，可能一个pga文件处于写保护状态。",
-                                   MessageIcon::Error, MessageButtons::Ok);
-    return false;
-  }
-  return true;
+  session.context.ui.ShowMessage(
+      "错误",
+      "保存pga文件失败，可能一个pga文件处于写保护状态。" + (reason.empty() ? "" : "\n" + reason),
+      MessageIcon::Error, MessageButtons::Ok);
+  return false;
 }
 
 }  // namespace pagora

@@ -312,15 +312,17 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   const SettingsCheckResult checked = CheckPageSettings(page, numbers, context);
   if (check) *check = checked;
   if (!checked.accepted) return {};
-  const std::string number = page.GetSetting("{Catalog编号}");
-  if (!IsSafeFolderName(number)) {
+  const OutputMode mode = ModeOfRequest(request.request, page.GetSetting("{输出方式}"));
+  // The number names the output's folder and files; a package written back into a
+  // folder of the caller's is "catalog.pga" whatever the received page's number is.
+  const bool numberNamesFiles = request.privateFolder.empty() || mode != OutputMode::Package;
+  if (numberNamesFiles && !IsSafeFolderName(page.GetSetting("{Catalog编号}"))) {
     ui.ShowMessage("错误", "无效的catalog编号，输出终止。", MessageIcon::Warning,
                    MessageButtons::Ok);
     return {};
   }
 
   ProgressScope progress(ui);
-  const OutputMode mode = ModeOfRequest(request.request, page.GetSetting("{输出方式}"));
   if (mode == OutputMode::Preview) {
     OutputNames names;
     GeneratedPage generated =

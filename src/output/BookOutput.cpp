@@ -372,9 +372,11 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
           ReplaceFileWithCopy(pga, request.packagePath);
           result.path = request.packagePath;
           break;
-        } catch (const UserError&) {
-          ui.ShowMessage("错误", "保存pga文件失败，可能一个pga文件处于写保护状态。",
-                         MessageIcon::Error, MessageButtons::Ok);
+        } catch (const UserError& error) {
+          ui.ShowMessage(
+              "错误",
+              "保存pga文件失败，可能一个pga文件处于写保护状态。\n" + std::string(error.what()),
+              MessageIcon::Error, MessageButtons::Ok);
         }
       }
       result.path = PutInFolder(destination, pga, bookName + ".pga");
