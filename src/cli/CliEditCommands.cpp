@@ -26,11 +26,15 @@ class AnsweringUi final : public ForwardingUi {
   }
   std::optional<std::string> InputBox(std::string_view, std::string_view,
                                       std::string_view) override {
+    if (!answer_) unanswered_ = true;
     return std::exchange(answer_, std::nullopt);
   }
+  // The command asked a question the command line gave no answer for.
+  bool Unanswered() const { return unanswered_; }
 
  private:
   std::optional<std::string> answer_;
+  bool unanswered_ = false;
 };
 
 int FillCommand(const std::vector<std::string>& args, Context& context) {
@@ -72,7 +76,13 @@ int FillCommand(const std::vector<std::string>& args, Context& context) {
   session.grid.SetCurrentCell(3, row);
   const std::string before = EncodeTextLines(session.page.Text());
   RunBulkCommand(session.grid, answering, command->second);
-  if (EncodeTextLines(session.page.Text()) == before) return kExitFailed;
+  if (EncodeTextLines(session.page.Text()) == before) {
+    // A question the command line left without its answer is said, not only signalled.
+    if (ui.Unanswered()) {
+      context.ui.Warn("自动填充", "页面没有改变：“" + rest[1] + "”需要回答（ANSWER）。");
+    }
+    return kExitFailed;
+  }
   session.Save();
   return kExitOk;
 }
