@@ -46,7 +46,7 @@ STYLE_COMPACT = ('<style>.pg-items>table tr:nth-child(n+2){display:none}'
  '.pg-items img{max-width:76px;max-height:76px}'
  '.pg-items .pg-name{display:inline-block;min-width:200px;margin:0 18px 0 0;font-size:14.5px}'
  '.pg-items .pg-d{margin:2px 0 8px}</style>')
-STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:repeat(2,minmax(0,1fr));gap:20px}'
+STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:repeat(2,minmax(0,1fr));gap:20px;align-items:start}'
  '.pg-items>table{border:1px solid #e3e8ee!important;border-radius:6px}'
  '.pg-items>table tr:nth-child(n+3){display:none}'
  '.pg-items tr:nth-child(2)>td:not(:last-child){font-size:0}'
@@ -55,14 +55,6 @@ STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:repeat(2,min
  '.pg-items img{max-width:100%;max-height:280px}'
  '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px}}</style>')
 
-# Leaves out the parts whose values are empty (a contact detail the firm has not given,
-# an item without a price): innermost first, each looks at its own values only.
-DROP_EMPTY = ('<script>(function(){var o=document.getElementsByTagName("*"),p=[],i,j;'
- 'for(i=0;i<o.length;i++)if((" "+o[i].className+" ").indexOf(" pg-opt ")>=0)p.push(o[i]);'
- 'for(i=p.length-1;i>=0;i--){var c=p[i].children,v=0,f=0;for(j=0;j<c.length;j++)'
- 'if((" "+c[j].className+" ").indexOf(" pg-v ")>=0){v++;if(c[j].textContent.replace(/[\\s\\u3000]/g,""))f++;}'
- 'if(v&&!f)p[i].parentNode.removeChild(p[i]);}})();</script>')
-
 w(f'{root}/html/自定义名称.txt', [
  ';自定义名称：每行一个定义，格式为 {名称}=内容。生成页面时，模板中的 {名称} 换成这里的内容。',
  ';以分号开头的行是说明，不定义任何名称。下面几行是模板使用的样式表，请勿删除。',
@@ -70,7 +62,6 @@ w(f'{root}/html/自定义名称.txt', [
  '{样式默认}=' + STYLE_DEFAULT,
  '{样式简洁}=' + STYLE_COMPACT,
  '{样式大图}=' + STYLE_LARGE,
- '{清除空项}=' + DROP_EMPTY,
 ])
 
 def head(lang, charset, title_sep):
@@ -97,7 +88,7 @@ def head(lang, charset, title_sep):
 def foot():
     rows = ['<div class="pg-frow">' + ''.join(f'DSP1Q2W{5*r+c}' for c in range(1, 6)) + '</div>' for r in range(10)]
     return (['</div>', '<table class="pg-foot" {table3}>', '<tr><td>'] + rows +
-            ['</td></tr>', '</table>', '</div>', '{清除空项}', '</body>', '</html>'])
+            ['</td></tr>', '</table>', '</div>', '</body>', '</html>'])
 
 w(f'{root}/html/head.htm', head('zh-CN', 'gb2312', ' - '))
 w(f'{root}/html/foot.htm', foot())
@@ -108,7 +99,7 @@ def cells(section, table):
     return [f'{section},{c},{r},1,1,0={text}' for (c, r), text in table.items() if text]
 
 def opt(text, value):
-    """A part left out of the page when its value is empty: no bare labels."""
+    """A part the generator leaves out when its value is empty: no bare labels."""
     return f'<span class="pg-opt">{text}<span class="pg-v">{value}</span></span>'
 
 ZH = dict(

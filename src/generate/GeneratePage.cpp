@@ -266,11 +266,12 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
 
   // 3, 4. Head and foot.
   ui.ShowProgress("创建页首文件***", 20, 100);
-  std::string head =
-      DeclareCodePageCharset(FillPlaceholders(std::move(headFoot.head), values, settings));
+  std::string head = DropEmptyOptionalParts(
+      DeclareCodePageCharset(FillPlaceholders(std::move(headFoot.head), values, settings)));
   head += effects.musicTag + effects.bodySnippet;
   ui.ShowProgress("创建页脚文件***", 25, 100);
-  const std::string foot = FillPlaceholders(std::move(headFoot.foot), values, settings);
+  const std::string foot =
+      DropEmptyOptionalParts(FillPlaceholders(std::move(headFoot.foot), values, settings));
 
   // 5. Output environment.
   ui.ShowProgress("创建输出环境***", 30, 100);
@@ -293,9 +294,9 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
                         100);
         shown = position;
       }
-      html.Line(FillPlaceholders(table.skeleton, values, [&](std::string_view name) {
-        return renderer.RenderItemPlaceholder(i, name);
-      }));
+      html.Line(DropEmptyOptionalParts(FillPlaceholders(
+          table.skeleton, values,
+          [&](std::string_view name) { return renderer.RenderItemPlaceholder(i, name); })));
     }
   }
   // 7. Compose.

@@ -1,6 +1,9 @@
 #include "generate/Templates.h"
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
+#include <vector>
 
 #include <dirent.h>
 #include <algorithm>
@@ -208,6 +211,123 @@ std::string DeclareCodePageCharset(std::string html) {
   }
   out.append(last, html.cend());
   return out;
+}
+
+namespace {
+
+struct Element {
+  size_t start = 0, contentStart = 0, contentEnd = 0, end = 0;
+};
+
+bool HasClass(std::string_view tag, std::string_view name) {
+  const size_t at = tag.find("class=\"");
+  if (at == std::string_view::npos) return false;
+  const size_t close = tag.find('"', at + 7);
+  std::string_view classes = tag.substr(at + 7, close - at - 7);
+  while (!classes.empty()) {
+    const size_t blank = classes.find(' ');
+    if (classes.substr(0, blank) == name) return true;
+    if (blank == std::string_view::npos) break;
+    classes.remove_prefix(blank + 1);
+  }
+  return false;
+}
+
+// The element whose opening tag starts at `start`, up to its matching closing tag; its
+// `end` is npos when the markup does not close it.
+Element ElementAt(const std::string& html, size_t start) {
+  Element element{start, html.find('>', start), std::string::npos, std::string::npos};
+  size_t nameEnd = start + 1;
+  while (nameEnd < html.size() && std::isalnum(static_cast<unsigned char>(html[nameEnd]))) {
+    ++nameEnd;
+  }
+  const std::string name = html.substr(start + 1, nameEnd - start - 1);
+  if (element.contentStart == std::string::npos || name.empty()) return element;
+  ++element.contentStart;
+  int depth = 1;
+  for (size_t at = element.contentStart; (at = html.find('<', at)) != std::string::npos; ++at) {
+    const bool closing = at + 1 < html.size() && html[at + 1] == '/';
+    const size_t from = at + (closing ? 2 : 1);
+    if (html.compare(from, name.size(), name) != 0 || from + name.size() >= html.size() ||
+        std::isalnum(static_cast<unsigned char>(html[from + name.size()]))) {
+      continue;
+    }
+    depth += closing ? -1 : 1;
+    if (depth == 0) {
+      element.contentEnd = at;
+      element.end = html.find('>', at);
+      if (element.end != std::string::npos) ++element.end;
+      return element;
+    }
+  }
+  return element;
+}
+
+// Opening tags of class `name` in [from, to).
+std::vector<size_t> TagsOfClass(const std::string& html, std::string_view name, size_t from,
+                                size_t to) {
+  std::vector<size_t> tags;
+  for (size_t at = from; (at = html.find('<', at)) != std::string::npos && at < to; ++at) {
+    if (at + 1 >= html.size() || html[at + 1] == '/' || html[at + 1] == '!') continue;
+    const size_t close = html.find('>', at);
+    if (close == std::string::npos || close > to) break;
+    if (HasClass(std::string_view(html).substr(at, close - at), name)) tags.push_back(at);
+  }
+  return tags;
+}
+
+// Text without its tags, blanks, ideographic spaces and &nbsp;.
+bool Blank(std::string_view content) {
+  bool inTag = false;
+  for (size_t i = 0; i < content.size(); ++i) {
+    const char c = content[i];
+    if (inTag) {
+      inTag = c != '>';
+      continue;
+    }
+    if (c == '<') {
+      inTag = true;
+    } else if (content.compare(i, 6, "&nbsp;") == 0) {
+      i += 5;
+    } else if (content.compare(i, 3, "\u3000") == 0) {
+      i += 2;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DropEmptyOptionalParts(std::string html) {
+  if (html.find("pg-opt") == std::string::npos) return html;
+  // From the last to the first: an optional part inside another is decided first.
+  std::vector<size_t> parts = TagsOfClass(html, "pg-opt", 0, html.size());
+  for (size_t i = parts.size(); i-- > 0;) {
+    const Element part = ElementAt(html, parts[i]);
+    if (part.end == std::string::npos) continue;
+    // Its own values: those not inside an optional part of its own (kept ones remain).
+    std::vector<std::pair<size_t, size_t>> inner;
+    for (const size_t nested : TagsOfClass(html, "pg-opt", part.contentStart, part.contentEnd)) {
+      const Element e = ElementAt(html, nested);
+      if (e.end != std::string::npos) inner.push_back({e.start, e.end});
+    }
+    int values = 0, filled = 0;
+    for (const size_t v : TagsOfClass(html, "pg-v", part.contentStart, part.contentEnd)) {
+      const bool nestedValue = std::any_of(inner.begin(), inner.end(), [&](const auto& range) {
+        return v >= range.first && v < range.second;
+      });
+      if (nestedValue) continue;
+      const Element value = ElementAt(html, v);
+      if (value.end == std::string::npos) continue;
+      ++values;
+      filled += !Blank(
+          std::string_view(html).substr(value.contentStart, value.contentEnd - value.contentStart));
+    }
+    if (values > 0 && filled == 0) html.erase(part.start, part.end - part.start);
+  }
+  return html;
 }
 
 }  // namespace pagora

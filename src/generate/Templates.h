@@ -48,6 +48,13 @@ HeadFoot BuildHeadFoot(const std::string& appDir, const std::string& name,
 // "gb18030" label leaves 0x80 out); gb2312 and gb18030 declarations stay.
 std::string DeclareCodePageCharset(std::string html);
 
+// Leaves out the optional parts of a filled template whose values are empty, so the page
+// shows no bare labels ("单价 /" for an item without a price, "传真" when the firm gave
+// none): an element of class "pg-opt" goes when every element of class "pg-v" it holds
+// (outside optional parts inside it) is blank. Done here, not by a script, because a
+// mail client or an MHT viewer runs none.
+std::string DropEmptyOptionalParts(std::string html);
+
 struct ItemTable {
   std::string skeleton;     // one line: the table repeated for each item
   std::string pictureArea;  // AreaSpec texts, empty when the template has none

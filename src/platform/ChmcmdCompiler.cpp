@@ -164,10 +164,13 @@ void AddReferencedFiles(Stage& stage, Lines& files) {
     // The page's text is in the code page; its references are read as it reads them.
     const std::string page = DecodeGb18030(text).utf8;
     for (std::sregex_iterator it(page.begin(), page.end(), kReference), end; it != end; ++it) {
-      std::string target = PercentDecode((*it)[1].str());
+      // The address without its query or anchor, then its %XX decoded ("a%23b.jpg" is
+      // the file "a#b.jpg").
+      std::string target = (*it)[1].str();
       if (const size_t query = target.find_first_of("?#"); query != std::string::npos) {
         target.resize(query);
       }
+      target = PercentDecode(target);
       if (target.empty() || target.find(':') != std::string::npos || target[0] == '/' ||
           target.find("..") != std::string::npos || target.find('\\') != std::string::npos) {
         continue;  // addresses, anchors and other places are not packed

@@ -112,3 +112,32 @@ TEST(Templates, ListAndHints) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// Optional parts of a filled template go when their values are empty: no bare labels,
+// nested parts decided first, and parts without values or with text stay.
+TEST(Templates, EmptyOptionalPartsAreLeftOut) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(<div class="pg-f pg-opt"><span class="pg-k">编号</span><span class="pg-v"></span></div>X)",
+       "X"},
+      {R"(<div class="pg-f pg-opt"><span class="pg-k">编号</span><span class="pg-v">A1</span></div>)",
+       R"(<div class="pg-f pg-opt"><span class="pg-k">编号</span><span class="pg-v">A1</span></div>)"},
+      // Price given, no unit: only " / unit" goes.
+      {R"(<div class="pg-opt"><span class="pg-v">9.50</span><span class="pg-opt"> / <span class="pg-v"> </span></span></div>)",
+       R"(<div class="pg-opt"><span class="pg-v">9.50</span></div>)"},
+      // No price, a unit: the whole price goes, as its own value is empty.
+      {R"(<div class="pg-opt">单价<span class="pg-v"></span><span class="pg-opt"> / <span class="pg-v">个</span></span></div>.)",
+       "."},
+      {"<span class=\"pg-opt\">传真 <span class=\"pg-v\">\u3000&nbsp;<b></b></span></span>|", "|"},
+      {R"(<div class="pg-opt">no values at all</div>)",
+       R"(<div class="pg-opt">no values at all</div>)"},
+      {R"(<div class="pg-opt"><span class="pg-v">unclosed)",
+       R"(<div class="pg-opt"><span class="pg-v">unclosed)"},
+  };
+  for (const auto& [html, want] : cases) EXPECT_EQ(DropEmptyOptionalParts(html), want) << html;
+}
+
+}  // namespace
+}  // namespace pagora

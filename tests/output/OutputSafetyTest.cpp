@@ -546,9 +546,12 @@ TEST(CustomerView, BookChmHoldsAnImportedPageWithItsFolder) {
                    EncodeGb18030("<img src=\"说明.files/图一.gif\"><p>说明</p>"));
   test::WriteBytes(f.work / "pages/说明.files/图一.gif", "GIF89a-one");
   test::WriteJpeg(f.work / "pages/cup.jpg", 40, 30);
+  test::WriteJpeg(f.work / "pages/a#b&c%.jpg", 40, 30);
   f.WritePage(f.work / "pages/p1.pgt", "第1页", "cup.jpg");
-  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
-                                      "{$Files}", "pages\\p1.pgt", "pages\\说明.htm"});
+  f.WritePage(f.work / "pages/p2.pgt", "第2页", "a#b&c%.jpg");
+  test::WriteLines(f.work / "b.pgs",
+                   {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"), "{$Files}",
+                    "pages\\p1.pgt", "pages\\说明.htm", "pages\\p2.pgt"});
   test::MakeFolder(f.work / "out");
   f.book.Load(f.work / "b.pgs");
   const BookOutputResult result = f.Output(BookOutputKind::Chm);
@@ -559,6 +562,7 @@ TEST(CustomerView, BookChmHoldsAnImportedPageWithItsFolder) {
   EXPECT_EQ(test::ReadBytes(folder + EncodeGb18030("说明.files/图一.gif")), "GIF89a-one");
   EXPECT_TRUE(FileExists(folder + EncodeGb18030("说明.htm")));
   EXPECT_TRUE(FileExists(folder + "cup.jpg"));
+  EXPECT_TRUE(FileExists(folder + "a#b&c%.jpg"));  // referred to as a%23b%26c%25.jpg
 }
 
 // An MHT's parts are found the way a browser finds them: the page's reference resolved
