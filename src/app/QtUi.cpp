@@ -136,9 +136,10 @@ std::vector<std::string> QtUi::ChooseOpenFiles(const FileDialogRequest& request)
 std::optional<std::string> QtUi::ChooseSaveFile(const FileDialogRequest& request) {
   const QStringList filters = QtFilters(request.filter);
   QString selected = SelectedFilter(filters, request.filterIndex);
-  // The dialog asks before overwriting an existing file.
-  const QString file = QFileDialog::getSaveFileName(parent_, Qs(request.title), StartPath(request),
-                                                    filters.join(";;"), &selected);
+  // The dialog asks before overwriting an existing file, unless the flow asks itself.
+  const QString file = QFileDialog::getSaveFileName(
+      parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected,
+      request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
   if (file.isEmpty()) return std::nullopt;
   return Ss(file);
 }

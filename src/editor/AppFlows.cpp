@@ -64,7 +64,8 @@ bool NewPage(EditorSession& session) {
 
 bool SavePageAs(EditorSession& session) {
   Context& context = session.context;
-  const auto chosen = ChoosePageSaveFile(session, "另存为");
+  // "确认覆盖" below is the one question about an existing file.
+  const auto chosen = ChoosePageSaveFile(session, "另存为", false);
   if (!chosen) return false;
   std::string path = *chosen;
   if (ToUpperAscii(ExtensionOf(path)) != ".PGT") path += ".pgt";

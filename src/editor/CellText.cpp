@@ -22,6 +22,22 @@ size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t f
   return std::string_view::npos;
 }
 
+// A Linux browser's copy has no fragment markers, only a <meta charset> before the
+// copied markup: that tag says how the clipboard was encoded, it is no part of the text.
+std::string WithoutMetaTags(std::string_view html) {
+  std::string out;
+  size_t start = 0;
+  for (size_t at = FindIgnoringCase(html, "<meta"); at != std::string_view::npos;
+       at = FindIgnoringCase(html, "<meta", start)) {
+    const size_t close = html.find('>', at);
+    if (close == std::string_view::npos) break;
+    out.append(html.substr(start, at - start));
+    start = close + 1;
+  }
+  out.append(html.substr(start));
+  return out;
+}
+
 }  // namespace
 
 std::string DescriptionForEditor(std::string_view stored) {
@@ -66,7 +82,7 @@ std::string CellTextFromHtml(std::string_view html) {
           open + 1, (close == std::string_view::npos ? html.size() : close) - open - 1));
     }
   }
-  return WithoutLineBreaks(html);
+  return WithoutLineBreaks(WithoutMetaTags(html));
 }
 
 }  // namespace pagora

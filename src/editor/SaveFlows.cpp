@@ -9,7 +9,8 @@
 
 namespace pagora {
 
-std::optional<std::string> ChoosePageSaveFile(EditorSession& session, const std::string& title) {
+std::optional<std::string> ChoosePageSaveFile(EditorSession& session, const std::string& title,
+                                              bool confirmOverwrite) {
   Context& context = session.context;
   FileDialogRequest request;
   request.title = title;
@@ -17,6 +18,7 @@ std::optional<std::string> ChoosePageSaveFile(EditorSession& session, const std:
   request.folder =
       ReadCompanyEntry(context.appDir + kChineseCompanyFile, kCompanyProjectFolderEntry);
   request.fileName = session.page.DisplayName();
+  request.confirmOverwrite = confirmOverwrite;
   return context.ui.ChooseSaveFile(request);
 }
 

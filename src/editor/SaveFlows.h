@@ -15,7 +15,8 @@ bool SavePage(EditorSession& session);
 
 // The save dialog of "保存页面" and "另存为……": the three file kinds, starting in the
 // project folder of the company information with the display name proposed.
-std::optional<std::string> ChoosePageSaveFile(EditorSession& session, const std::string& title);
+std::optional<std::string> ChoosePageSaveFile(EditorSession& session, const std::string& title,
+                                              bool confirmOverwrite = true);
 
 // Double-click on entry k of the page list: external files open with their program,
 // pages open in the editor (asking to save the open page first).

@@ -18,6 +18,9 @@ struct FileDialogRequest {
   std::string folder;
   std::string fileName;
   bool multiple = false;
+  // The save dialog asks before an existing file is replaced, unless the caller asks
+  // its own question afterwards (one question, not two).
+  bool confirmOverwrite = true;
 };
 
 // Everything the core asks of the person in front of it. The window, the command

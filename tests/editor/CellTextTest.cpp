@@ -29,6 +29,9 @@ TEST(CellText, WebFragments) {
       // A "<body" that never closes its tag (found by fuzzing): the text as it is.
       {"<h\x01<bodyA", "<h\x01<bodyA"},
       {"<body", "<body"},
+      // A Linux browser's copy: no markers, a charset tag before the markup.
+      {"<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><b>茶</b>",
+       "<b>茶</b>"},
   };
   for (const auto& [html, cell] : cases) EXPECT_EQ(CellTextFromHtml(html), cell) << html;
   // The input the fuzzer found, with its zero bytes.
