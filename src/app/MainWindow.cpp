@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -134,7 +135,20 @@ MainWindow::MainWindow(const MainWindowOptions& options)
 
   BuildMenus();
   BuildOutputPopup();
+  // F5 is "输出" wherever the keys are, the grid's editors and the page text included.
+  auto* output = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  output->setContext(Qt::WindowShortcut);
+  connect(output, &QShortcut::activated, this, &MainWindow::ShowOutputPopup);
   RefreshAll();
+}
+
+void MainWindow::ShowOutputPopup() {
+  UpdateOutputMenus();
+  // Under the button when it is on screen, else where the keys are.
+  const QPoint at = outputButton_->isVisible()
+                        ? outputButton_->mapToGlobal(QPoint(0, outputButton_->height()))
+                        : mapToGlobal(rect().center());
+  outputPopup_->popup(at);
 }
 
 MainWindow::~MainWindow() = default;
@@ -155,10 +169,7 @@ QWidget* MainWindow::BuildBookPanel() {
   QFont bold = outputButton_->font();
   bold.setBold(true);
   outputButton_->setFont(bold);
-  connect(outputButton_, &QPushButton::clicked, this, [this] {
-    UpdateOutputMenus();
-    outputPopup_->popup(outputButton_->mapToGlobal(QPoint(0, outputButton_->height())));
-  });
+  connect(outputButton_, &QPushButton::clicked, this, &MainWindow::ShowOutputPopup);
   saveButton_ = button("保存页面", [this] { SavePage(session_); });
 
   auto* commands = new QVBoxLayout;

@@ -73,6 +73,7 @@ class MainWindow final : public QMainWindow {
   QMenu* OutputPopup() const { return outputPopup_; }
   // Updates the output entries of both menus (done each time one of them opens).
   void UpdateOutputMenus();
+  void ShowOutputPopup();
   // The grid's context menu; `fromButton`: opened by "自动填充……", which shows only
   // the fill commands. The menu stays until the next one opens (for the checks).
   void ShowGridMenu(const QPoint& globalPos, bool fromButton);

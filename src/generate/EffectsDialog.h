@@ -24,7 +24,9 @@ class EffectsDialog {
   void BrowseMusic();
   void ClearPicture() { picture_.clear(); }
   void ClearMusic() { music_.clear(); }
-  // Backspace in the music box stops the music as well.
+  // The path boxes take no typing, only Backspace; erasing in the music box stops the
+  // music as well.
+  void EraseInPictureBox(std::string remaining) { picture_ = std::move(remaining); }
   void EraseInMusicBox(std::string remaining);
   void Listen();
   void StopMusic();

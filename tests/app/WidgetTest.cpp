@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/PageTextView.h"
 #include "app/PagoraApplication.h"
+#include "app/dialogs/EffectsDialogWidget.h"
 #include "app/dialogs/PageSettingsDialog.h"
 #include "app/dialogs/SearchDialog.h"
 #include "base/TextFile.h"
@@ -30,6 +32,7 @@
 #include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
 #include "editor/PageSettingsForm.h"
+#include "platform/MidiPlayer.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -76,6 +79,8 @@ class WidgetTest : public QObject {
   void ClipboardKeepsLineBreaksAndWebMarkup();
   void TheAutoFillButtonShowsOnlyTheFillCommands();
   void SearchStopsWhenStopIsPressed();
+  void F5OpensTheOutputMenuFromTheGridAndThePageText();
+  void EffectsPathBoxesTakeBackspaceOnly();
 };
 
 namespace {
@@ -401,6 +406,74 @@ void WidgetTest::SearchStopsWhenStopIsPressed() {
   dialog.RunSearch();
   QCOMPARE(pageSearch.count(), 1);
   QCOMPARE(pageSearch.front().front().toString(), QStringLiteral("q1"));
+}
+
+void WidgetTest::F5OpensTheOutputMenuFromTheGridAndThePageText() {
+  GridWindow w;
+  QMenu* popup = w.window.OutputPopup();
+  w.Focus(3, 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  QTRY_VERIFY(popup->isVisible());
+  QCOMPARE(popup->actions().front()->text(), QStringLiteral("预览单个页面"));
+  popup->hide();
+
+  QSignalSpy settings(&w.window.PageText(), &PageTextView::SettingsRequested);
+  w.window.PageText().setFocus();
+  QTest::keyClick(&w.window.PageText(), Qt::Key_F5);
+  QTRY_VERIFY(popup->isVisible());
+  QCOMPARE(settings.count(), 0);  // F5 is not a request to edit the settings
+  popup->hide();
+}
+
+void WidgetTest::EffectsPathBoxesTakeBackspaceOnly() {
+  struct SilentPlayer final : MidiPlayer {
+    int stops = 0;
+    bool Play(const std::string&) override { return true; }
+    void Stop() override { ++stops; }
+  } player;
+  test::TestContext t;
+  test::TempDir dir;
+  const std::string& app = t.context.appDir;
+  test::WriteLines(app + "视觉效果.txt", {"无效果=没有效果"});
+  test::WriteBytes(dir / "song.mid", "x");
+  test::WriteBytes(dir / "bg.gif", "x");
+  CatalogPage page;
+  page.ReplaceText({"PGT FILE TYPE 3.0", "{Catalog编号}=Q1", "{背景音乐}=song.mid",
+                    "{背景图片}=bg.gif", "{detail}"});
+  page.SetPath(dir / "p.pgt");
+  EffectsDialog logic(t.context, player);
+  EffectsDialogWidget dialog(logic, page, nullptr);
+  dialog.show();
+
+  for (QLineEdit* box : {dialog.PictureBox(), dialog.MusicBox()}) {
+    const QString before = box->text();
+    QVERIFY(!before.isEmpty());
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, "abc");
+    QApplication::clipboard()->setText(QStringLiteral("/tmp/other.gif"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("图片"));
+    QApplication::sendEvent(box, &composed);
+    QCOMPARE(box->text(), before);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), before.chopped(1));
+  }
+  QCOMPARE(QString::fromStdString(logic.Picture()), dialog.PictureBox()->text());
+  QCOMPARE(QString::fromStdString(logic.Music()), dialog.MusicBox()->text());
+
+  logic.Listen();
+  const int stopsBefore = player.stops;
+  dialog.MusicBox()->setFocus();
+  QTest::keyClick(dialog.MusicBox(), Qt::Key_Backspace);  // erasing stops the music
+  QVERIFY(player.stops > stopsBefore);
+  QVERIFY(!logic.Playing());
+
+  dialog.accept();
+  QVERIFY(QString::fromStdString(page.GetSetting("{背景图片}")).endsWith(QStringLiteral("bg.gi")));
+  QVERIFY(QString::fromStdString(page.GetSetting("{背景音乐}")).endsWith(QStringLiteral("song.m")));
 }
 
 }  // namespace pagora

@@ -27,7 +27,11 @@ EffectsDialogWidget::EffectsDialogWidget(EffectsDialog& logic, CatalogPage& page
       stop_(new QPushButton(QStringLiteral("停止"), this)) {
   setWindowTitle(QStringLiteral("网页特效"));
   logic_.Show(page_);
-  picture_->setReadOnly(true);
+  for (QLineEdit* box : {picture_, music_}) {
+    box->installEventFilter(this);
+    box->setAcceptDrops(false);
+    box->setContextMenuPolicy(Qt::NoContextMenu);  // no paste either
+  }
   description_->setWordWrap(true);
   for (const std::string& effect : logic_.Effects()) effects_->addItem(Qs(effect));
 
@@ -71,6 +75,8 @@ EffectsDialogWidget::EffectsDialogWidget(EffectsDialog& logic, CatalogPage& page
     logic_.SelectEffect(size_t(index));
     description_->setText(Qs(logic_.Description()));
   });
+  connect(picture_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { logic_.EraseInPictureBox(Ss(text)); });
   // Erasing in the music box stops the music as well.
   connect(music_, &QLineEdit::textEdited, this, [this](const QString& text) {
     logic_.EraseInMusicBox(Ss(text));
@@ -96,7 +102,7 @@ EffectsDialogWidget::EffectsDialogWidget(EffectsDialog& logic, CatalogPage& page
 
 void EffectsDialogWidget::ShowState() {
   heading_->setText(Qs(logic_.Heading()));
-  picture_->setText(Qs(logic_.Picture()));
+  if (picture_->text() != Qs(logic_.Picture())) picture_->setText(Qs(logic_.Picture()));
   if (music_->text() != Qs(logic_.Music())) music_->setText(Qs(logic_.Music()));
   status_->setText(Qs(logic_.Status()));
   listen_->setEnabled(logic_.ListenEnabled());
@@ -104,6 +110,26 @@ void EffectsDialogWidget::ShowState() {
   const QSignalBlocker block(effects_);
   effects_->setCurrentIndex(int(logic_.SelectedEffect()));
   description_->setText(Qs(logic_.Description()));
+}
+
+// The path boxes are filled by "浏览……" only: Backspace erases, the keys that move
+// between the dialog's controls or close it keep working, and everything else that
+// would type, paste or compose text is dropped.
+bool EffectsDialogWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != picture_ && watched != music_) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::InputMethod:
+      return true;
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const bool passes = key == Qt::Key_Backspace || key == Qt::Key_Tab ||
+                          key == Qt::Key_Backtab || key == Qt::Key_Escape ||
+                          key == Qt::Key_Return || key == Qt::Key_Enter;
+      return !passes;
+    }
+    default:
+      return false;
+  }
 }
 
 void EffectsDialogWidget::accept() {

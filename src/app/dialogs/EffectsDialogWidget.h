@@ -19,9 +19,15 @@ class EffectsDialogWidget final : public QDialog {
  public:
   EffectsDialogWidget(EffectsDialog& logic, CatalogPage& page, QWidget* parent);
 
+  QLineEdit* PictureBox() const { return picture_; }
+  QLineEdit* MusicBox() const { return music_; }
+
  public slots:
   void accept() override;
   void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowState();
