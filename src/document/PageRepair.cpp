@@ -120,6 +120,15 @@ size_t MoveSettingsIntoHeader(CatalogPage& page) {
   return grown;
 }
 
+// Whether a line of the block area can be the start of a field broken by a line break:
+// any line that is left but a block header (with or without its opening brace).
+bool CanTakeContinuation(std::string_view line) {
+  line = Trim(line);
+  if (line.empty()) return false;
+  if (line[0] == '$') return BlockNumberOfHeader("{" + std::string(line)) <= 0;
+  return BlockNumberOfHeader(line) <= 0;
+}
+
 // Trims the block area (from line `from` on) and drops what cannot belong to a block.
 void CleanBlockArea(Lines& text, size_t from) {
   for (size_t i = text.size(); i-- > from;) {
@@ -131,8 +140,9 @@ void CleanBlockArea(Lines& text, size_t from) {
     if (line[0] == '$') line.insert(0, "{");
     if (line[0] != '{' && !(line.size() > 1 && line[1] == '$')) {
       // The rest of a field whose text held a line break: it joins that field again
-      // as "<br>" instead of being lost.
-      if (i > from && !Trim(text[i - 1]).empty()) text[i - 1] += "<br>" + line;
+      // as "<br>" instead of being lost. Never a block header: joined to one, the
+      // header would stop being one and take its block's items with it.
+      if (i > from && CanTakeContinuation(text[i - 1])) text[i - 1] += "<br>" + line;
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
@@ -246,9 +256,16 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
     page.InsertLines(1, added);
   } else if (*p == kFirstBlockLine) {
     // The blocks start below the header, which may have grown.
-    const size_t headerLines = kFirstBlockLine + MoveSettingsIntoHeader(page);
-    page.EditText([&](Lines& text) { CleanBlockArea(text, headerLines); });
-    RebuildBlocks(page, headerLines);
+    // A repair that cannot finish leaves the page as it found it.
+    const Lines before = page.Text();
+    try {
+      const size_t headerLines = kFirstBlockLine + MoveSettingsIntoHeader(page);
+      page.EditText([&](Lines& text) { CleanBlockArea(text, headerLines); });
+      RebuildBlocks(page, headerLines);
+    } catch (const UserError&) {
+      page.ReplaceText(before);
+      throw;
+    }
     reloadItems();
   } else {
     RemoveHeaderLines(page, context, *p - kFirstBlockLine);

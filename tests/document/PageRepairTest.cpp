@@ -244,6 +244,20 @@ TEST(PageRepair, TheRestOfABrokenFieldJoinsIt) {
   EXPECT_EQ(f.page.Text().size(), 35u);
 }
 
+// A stray line right under a block header is no field's rest: joined to the header it
+// would unmake the block (and, for block 1, make the repair fail on an unsaved page).
+TEST(PageRepair, AStrayLineUnderABlockHeaderLeavesTheHeader) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 2);
+  text.insert(text.begin() + 24 + 11 + 1, "stray two");  // under "{$2}"
+  text[24 + 11] = "$2}";                                  // which lost its brace
+  text.insert(text.begin() + 25, "stray one");            // under "{$1}"
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_EQ(f.page.Text(), StandardPage(f.t, 2));
+  EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{"[修复] 修复结束。"}));
+}
+
 }  // namespace
 }  // namespace pagora
 
