@@ -42,15 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProductGrid grid(page, context);
   grid.SetThumbnailsEnabled(false);
   grid.FillGridFromPage();
+  // Each step is one command of the window, which shows a UserError as a message box
+  // and goes on; anything else that escapes is a fault.
+  auto command = [](auto&& step) {
+    try {
+      step();
+    } catch (const UserError&) {
+    }
+  };
   const int k = grid.ItemCount();
-  grid.SetCellText(3, ProductGrid::FirstRowOfItem(k), "A001");
-  grid.WriteCellToPage(3, ProductGrid::FirstRowOfItem(k));
-  grid.SetCurrentCell(3, grid.RowCount() - 1);
-  grid.InsertBlankItem();
-  try {
-    RepairPageCommand(page, context, grid.Reloader());
-  } catch (const UserError&) {
-  }
+  command([&] {
+    grid.SetCellText(3, ProductGrid::FirstRowOfItem(k), "A001");
+    grid.WriteCellToPage(3, ProductGrid::FirstRowOfItem(k));
+  });
+  command([&] {
+    grid.SetCurrentCell(3, grid.RowCount() - 1);
+    grid.InsertBlankItem();
+  });
+  command([&] { RepairPageCommand(page, context, grid.Reloader()); });
   EncodeTextLines(page.Text());
   return 0;
 }
