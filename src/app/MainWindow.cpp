@@ -130,6 +130,12 @@ MainWindow::MainWindow(const MainWindowOptions& options)
   auto* last = new QLabel(this);
   last->setMinimumWidth(50);
   statusBar()->addWidget(hintPanel_, 1);
+  // Where the last output went, with a way there: no file manager may have opened it.
+  deliveredPanel_ = new QLabel(this);
+  deliveredPanel_->setTextFormat(Qt::RichText);
+  deliveredPanel_->hide();
+  connect(deliveredPanel_, &QLabel::linkActivated, this, [this] { shell_.OpenPath(delivered_); });
+  statusBar()->addWidget(deliveredPanel_);
   statusBar()->addPermanentWidget(middle);
   statusBar()->addPermanentWidget(last);
 

@@ -74,6 +74,9 @@ class MainWindow final : public QMainWindow {
   // Updates the output entries of both menus (done each time one of them opens).
   void UpdateOutputMenus();
   void ShowOutputPopup();
+  // "已输出：PATH" in the status bar, with a link that opens its folder.
+  void ShowDelivered(const std::string& path);
+  QLabel* DeliveredPanel() const { return deliveredPanel_; }
   // The grid's context menu; `fromButton`: opened by "自动填充……", which shows only
   // the fill commands. The menu stays until the next one opens (for the checks).
   void ShowGridMenu(const QPoint& globalPos, bool fromButton);
@@ -112,6 +115,7 @@ class MainWindow final : public QMainWindow {
   void ShowEffects();
   void OutputPage(int request);
   void OutputBookAs(int kind);
+  void PagePictures(bool oneImage, bool pdf);
   void GridDoubleClicked(int column, int row, bool ctrlHeld);
   // The maker's pages ship in AppDir/help/.
   void OpenMakerPage(const std::string& page, const std::string& query = {});
@@ -149,6 +153,8 @@ class MainWindow final : public QMainWindow {
   GridView* gridView_ = nullptr;
   ProgressOverlay* progress_ = nullptr;
   QLabel* hintPanel_ = nullptr;
+  QLabel* deliveredPanel_ = nullptr;
+  std::string delivered_;  // the folder the panel's link opens
   AutoFillButton* autoFillButton_ = nullptr;
   QMenu* gridMenu_ = nullptr;
   SearchDialog* searchDialog_ = nullptr;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -14,6 +15,7 @@
 #include "app/dialogs/PageSettingsDialog.h"
 #include "app/dialogs/StartDialogWidget.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "editor/AppFlows.h"
 #include "editor/GridCommands.h"
 #include "editor/OutputCommands.h"
@@ -108,7 +110,12 @@ void MainWindow::OutputPage(int request) {
   const size_t lines = kind == PageOutputRequest::Chm       ? 5
                        : kind == PageOutputRequest::Package ? 3
                                                             : 2;
-  OutputPageCommand(session_, kind, lines);
+  const std::string made = OutputPageCommand(session_, kind, lines);
+  if (kind != PageOutputRequest::Preview) ShowDelivered(made);
+}
+
+void MainWindow::PagePictures(bool oneImage, bool pdf) {
+  ShowDelivered(PagePicturesCommand(session_, SelectedEntry(), oneImage, pdf));
 }
 
 void MainWindow::OutputBookAs(int kind) {
@@ -120,7 +127,17 @@ void MainWindow::OutputBookAs(int kind) {
   const std::string language = session_.page.GetSetting("{输出语言}");
   if (!language.empty()) request.currentLanguage = language;
   if (session_.fromPackage && session_.packageHoldsBook) request.packagePath = session_.packagePath;
-  OutputBook(session_.book, request, context_);
+  const BookOutputResult result = OutputBook(session_.book, request, context_);
+  if (result.done && request.kind != BookOutputKind::Preview) ShowDelivered(result.path);
+}
+
+void MainWindow::ShowDelivered(const std::string& path) {
+  if (path.empty()) return;
+  // A book's folder ends in "/"; a file's folder is the one that holds it.
+  delivered_ = EndsWith(path, "/") ? path : FolderOf(path);
+  deliveredPanel_->setText(QStringLiteral("已输出：%1　<a href=\"open\">打开文件夹</a>")
+                               .arg(Qs(path).toHtmlEscaped()));
+  deliveredPanel_->show();
 }
 
 void MainWindow::GridDoubleClicked(int column, int row, bool ctrlHeld) {

@@ -118,11 +118,11 @@ void MainWindow::BuildMenus() {
   }
   pageOutputs_[0]->addSeparator();
   AddCommand(pageOutputs_[0], QStringLiteral("JPG 整页面转为一图片"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), true, false); });
+             [this] { PagePictures(true, false); });
   AddCommand(pageOutputs_[0], QStringLiteral("JPG 自动分页多个图片"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), false, false); });
+             [this] { PagePictures(false, false); });
   AddCommand(pageOutputs_[0], QStringLiteral("PDF 输出为pdf 格式"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), false, true); });
+             [this] { PagePictures(false, true); });
   bookOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录册"));
   bookOutputs_[0]->setToolTipsVisible(true);
   const std::pair<const char*, BookOutputKind> bookKinds[] = {
@@ -204,11 +204,11 @@ void MainWindow::BuildOutputPopup() {
   page("MHT 单个网页文件", PageOutputRequest::Mht);
   page("HTML 网页格式", PageOutputRequest::Html);
   AddCommand(pageOutputs_[1], QStringLiteral("JPG 整页面转为一图片"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), true, false); });
+             [this] { PagePictures(true, false); });
   AddCommand(pageOutputs_[1], QStringLiteral("JPG 自动分页为多个图片"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), false, false); });
+             [this] { PagePictures(false, false); });
   AddCommand(pageOutputs_[1], QStringLiteral("PDF 输出为pdf 格式"),
-             [this] { PagePicturesCommand(session_, SelectedEntry(), false, true); });
+             [this] { PagePictures(false, true); });
   page("ZIP 压缩文件格式", PageOutputRequest::Zip);
   page("PGA Catalog包文件", PageOutputRequest::Package);
   pageOutputs_[1]->addSeparator();

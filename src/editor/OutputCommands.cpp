@@ -97,8 +97,9 @@ std::string ExportPageImages(EditorSession& session,
   return ConvertHtmlToPictures(source, oneImage, pdf, "", session.context);
 }
 
-void PagePicturesCommand(EditorSession& session, const std::optional<std::string>& selectedEntry,
-                         bool oneImage, bool pdf) {
+std::string PagePicturesCommand(EditorSession& session,
+                                const std::optional<std::string>& selectedEntry, bool oneImage,
+                                bool pdf) {
   Ui& ui = session.context.ui;
   struct Hide {
     Ui& ui;
@@ -107,9 +108,10 @@ void PagePicturesCommand(EditorSession& session, const std::optional<std::string
   const std::string result = ExportPageImages(session, selectedEntry, oneImage, pdf);
   if (result.empty()) {
     ui.ShowMessage("错误", "转换失败。", MessageIcon::Information, MessageButtons::Ok);
-    return;
+    return {};
   }
   session.context.shell.OpenPath(FolderOf(result));
+  return result;
 }
 
 void MailCommand(EditorSession& session) {

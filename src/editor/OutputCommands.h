@@ -32,8 +32,9 @@ void PreviewPageCommand(EditorSession& session);
 std::string ExportPageImages(EditorSession& session,
                              const std::optional<std::string>& selectedEntry, bool oneImage,
                              bool pdf);
-// The command around it: the folder of the result opens, or "转换失败。".
-void PagePicturesCommand(EditorSession& session, const std::optional<std::string>& selectedEntry,
+// The command around it: the folder of the result opens, or "转换失败。". Returns the
+// result's path, empty when nothing was made.
+std::string PagePicturesCommand(EditorSession& session, const std::optional<std::string>& selectedEntry,
                          bool oneImage, bool pdf);
 
 // "输出并Email": the output of the page's settings, handed to the mail client.

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTimer>
 #include <stdexcept>
@@ -81,6 +83,7 @@ class WidgetTest : public QObject {
   void SearchStopsWhenStopIsPressed();
   void F5OpensTheOutputMenuFromTheGridAndThePageText();
   void EffectsPathBoxesTakeBackspaceOnly();
+  void TheStatusBarSaysWhereTheOutputWent();
 };
 
 namespace {
@@ -474,6 +477,21 @@ void WidgetTest::EffectsPathBoxesTakeBackspaceOnly() {
   dialog.accept();
   QVERIFY(QString::fromStdString(page.GetSetting("{背景图片}")).endsWith(QStringLiteral("bg.gi")));
   QVERIFY(QString::fromStdString(page.GetSetting("{背景音乐}")).endsWith(QStringLiteral("song.m")));
+}
+
+void WidgetTest::TheStatusBarSaysWhereTheOutputWent() {
+  GridWindow w;
+  QLabel* panel = w.window.DeliveredPanel();
+  QVERIFY(!panel->isVisible());
+  w.window.ShowDelivered("");  // nothing made: nothing said
+  QVERIFY(!panel->isVisible());
+  const std::string zip = w.dir / "报价<春&夏>.zip";
+  w.window.ShowDelivered(zip);
+  QVERIFY(panel->isVisible());
+  QTextDocument shown;
+  shown.setHtml(panel->text());
+  QVERIFY(shown.toPlainText().startsWith(QStringLiteral("已输出：") + QString::fromStdString(zip)));
+  QVERIFY(shown.toPlainText().endsWith(QStringLiteral("打开文件夹")));
 }
 
 }  // namespace pagora
