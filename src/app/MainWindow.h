@@ -77,6 +77,7 @@ class MainWindow final : public QMainWindow {
   // "已输出：PATH" in the status bar, with a link that opens its folder.
   void ShowDelivered(const std::string& path);
   QLabel* DeliveredPanel() const { return deliveredPanel_; }
+  QWidget* UpperPanel() const { return bookPanel_; }
   // The grid's context menu; `fromButton`: opened by "自动填充……", which shows only
   // the fill commands. The menu stays until the next one opens (for the checks).
   void ShowGridMenu(const QPoint& globalPos, bool fromButton);
@@ -154,6 +155,8 @@ class MainWindow final : public QMainWindow {
   ProgressOverlay* progress_ = nullptr;
   QLabel* hintPanel_ = nullptr;
   QLabel* deliveredPanel_ = nullptr;
+  QAction* upperPanelAction_ = nullptr;  // "查看" › "上部面板"
+
   std::string delivered_;  // the folder the panel's link opens
   AutoFillButton* autoFillButton_ = nullptr;
   QMenu* gridMenu_ = nullptr;

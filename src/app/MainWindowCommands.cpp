@@ -143,7 +143,7 @@ void MainWindow::ShowDelivered(const std::string& path) {
 void MainWindow::GridDoubleClicked(int column, int row, bool ctrlHeld) {
   const int m = row % ProductGrid::kRowsPerItem;
   if (column != 1) {
-    bookPanel_->setVisible(!bookPanel_->isVisible());
+    upperPanelAction_->toggle();
     return;
   }
   if (m == 0) return;

@@ -87,6 +87,13 @@ void MainWindow::BuildMenus() {
   AddCommand(
       edit, QStringLiteral("继续搜索"), [this] { SearchOn(); }, QKeySequence("F3"));
 
+  // The upper panel, which a double-click on a label cell also hides and shows.
+  QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
+  upperPanelAction_ = view->addAction(QStringLiteral("上部面板"));
+  upperPanelAction_->setCheckable(true);
+  upperPanelAction_->setChecked(true);
+  connect(upperPanelAction_, &QAction::toggled, bookPanel_, &QWidget::setVisible);
+
   QMenu* book = menuBar()->addMenu(QStringLiteral("目录册"));
   AddCommand(book, QStringLiteral("打开已有目录册……"), [this] { OpenCommand(session_, 2); });
   AddCommand(book, QStringLiteral("新建目录册"), [this] { NewBook(); });

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -84,6 +85,7 @@ class WidgetTest : public QObject {
   void F5OpensTheOutputMenuFromTheGridAndThePageText();
   void EffectsPathBoxesTakeBackspaceOnly();
   void TheStatusBarSaysWhereTheOutputWent();
+  void TheUpperPanelComesBack();
 };
 
 namespace {
@@ -492,6 +494,24 @@ void WidgetTest::TheStatusBarSaysWhereTheOutputWent() {
   shown.setHtml(panel->text());
   QVERIFY(shown.toPlainText().startsWith(QStringLiteral("已输出：") + QString::fromStdString(zip)));
   QVERIFY(shown.toPlainText().endsWith(QStringLiteral("打开文件夹")));
+}
+
+void WidgetTest::TheUpperPanelComesBack() {
+  GridWindow w;
+  QWidget* panel = w.window.UpperPanel();
+  QVERIFY(panel->isVisible());
+  emit w.grid.CellDoubleClicked(3, 1, false);  // a value cell: the panel goes
+  QVERIFY(!panel->isVisible());
+  emit w.grid.CellDoubleClicked(3, 1, false);  // and the same double-click brings it back
+  QVERIFY(panel->isVisible());
+  emit w.grid.CellDoubleClicked(3, 1, false);
+  QAction* entry = nullptr;
+  for (QAction* menu : w.window.menuBar()->actions()) {
+    if (menu->text() == QStringLiteral("查看")) entry = FindAction(menu->menu(), QStringLiteral("上部面板"));
+  }
+  QVERIFY(entry && !entry->isChecked());
+  entry->trigger();  // so does the View menu
+  QVERIFY(panel->isVisible() && entry->isChecked());
 }
 
 }  // namespace pagora
