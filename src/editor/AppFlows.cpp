@@ -47,7 +47,7 @@ bool NewPage(EditorSession& session) {
     return false;
   if (!ClosePage(session)) return false;
   if (!session.book.HasBook()) OpenDefaultBook(session, false);
-  CreateNewPage(session.page, session.grid, session.context);
+  CreateNewSessionPage(session);
   const std::string title = session.page.GetSetting("{Catalog名称}");
   for (int n = 1; n < 1000; ++n) {
     const std::string name = title + std::to_string(n) + ".pgt";

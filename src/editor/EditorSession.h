@@ -34,6 +34,8 @@ struct EditorSession {
   bool fromPackage = false;
   bool packageHoldsBook = false;
   std::string packagePath;
+  // "保存为默认设置" of the settings dialog, kept between its showings.
+  bool saveAsDefault = false;
 };
 
 }  // namespace pagora

@@ -31,11 +31,17 @@ bool OpenSessionPage(EditorSession& session, const std::string& path) {
   return true;
 }
 
-void CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context) {
+bool CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context) {
   page.Clear();
   grid.ResetGrid();
-  page.ReplaceText(CreateNewPageText(context.appDir, context.clock).lines);
+  NewPageText text = CreateNewPageText(context.appDir, context.clock);
+  page.ReplaceText(std::move(text.lines));
   page.SetModified(true);
+  return text.fromDefaultsFile;
+}
+
+void CreateNewSessionPage(EditorSession& session) {
+  if (CreateNewPage(session.page, session.grid, session.context)) session.saveAsDefault = true;
 }
 
 }  // namespace pagora

@@ -19,7 +19,11 @@ bool OpenPage(CatalogPage& page, ProductGrid& grid, Context& context, const std:
 // Opens a page into the session as the window does: OpenPage, then the panel caption
 // "页面文件：" + path when it is empty; the page is no longer bound to a package.
 bool OpenSessionPage(EditorSession& session, const std::string& path);
-// Fills an empty page with the text of a new page; not yet saved, so modified.
-void CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context);
+// Fills an empty page with the text of a new page; not yet saved, so modified. True when
+// the text came from the defaults file.
+bool CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context);
+// The same for the session's page; a page made from the defaults file ticks
+// "保存为默认设置", so that the settings dialog goes on keeping the defaults up to date.
+void CreateNewSessionPage(EditorSession& session);
 
 }  // namespace pagora

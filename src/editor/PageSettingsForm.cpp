@@ -53,11 +53,12 @@ const std::array<const char*, PageSettingsForm::kRows + 1> PageSettingsForm::kKe
 
 void PageSettingsForm::Open() {
   if (session_.page.Text().size() < 2)
-    CreateNewPage(session_.page, session_.grid, session_.context);
+    CreateNewSessionPage(session_);
   for (int row = 1; row <= kRows; ++row) {
     rows[size_t(row)] = *kKeys[size_t(row)] ? session_.page.GetSetting(kKeys[size_t(row)]) : "";
   }
   language = session_.page.GetSetting("{输出语言}") == "中文" ? "中文" : "英文";
+  saveAsDefault = session_.saveAsDefault;
 }
 
 void PageSettingsForm::ChooseLanguage(const std::string& choice) {
@@ -79,6 +80,7 @@ void PageSettingsForm::ChooseLanguage(const std::string& choice) {
 
 void PageSettingsForm::SetSaveAsDefault(bool ticked) {
   saveAsDefault = ticked;
+  session_.saveAsDefault = ticked;  // the box keeps its state between showings
   if (!ticked) {
     std::error_code error;
     std::filesystem::remove(DefaultSettingsPath(session_.context.appDir), error);

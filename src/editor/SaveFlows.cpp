@@ -84,7 +84,7 @@ void OpenPageListEntry(EditorSession& session, size_t k) {
   if (saved) {
     OpenPage(session.page, session.grid, context, path);
   } else {
-    CreateNewPage(session.page, session.grid, context);
+    CreateNewSessionPage(session);
   }
 }
 

@@ -85,5 +85,27 @@ TEST(PageSettingsForm, DefaultsFileIsWrittenOrDeleted) {
   EXPECT_FALSE(std::filesystem::exists(DefaultSettingsPath(f.t.context.appDir)));
 }
 
+// A page made from the defaults file shows the box ticked, and the box keeps its state
+// from one showing to the next, so OK goes on updating the defaults.
+TEST(PageSettingsForm, TheDefaultsBoxFollowsTheDefaultsFile) {
+  FormFixture f;
+  f.form.Open();  // a new page without a defaults file
+  EXPECT_FALSE(f.form.saveAsDefault);
+  f.form.SetSaveAsDefault(true);
+  ASSERT_TRUE(f.form.Ok());
+
+  FormFixture g;  // a fresh window, the defaults file there
+  std::filesystem::copy_file(DefaultSettingsPath(f.t.context.appDir),
+                             DefaultSettingsPath(g.t.context.appDir));
+  g.form.Open();
+  EXPECT_TRUE(g.form.saveAsDefault);
+  g.form.rows[11] = "55";
+  ASSERT_TRUE(g.form.Ok());
+  PageSettingsForm again(g.session);
+  again.Open();
+  EXPECT_TRUE(again.saveAsDefault);
+  EXPECT_EQ(ValueOfKey(CreateNewPageText(g.t.context.appDir, g.t.clock).lines, "{行高}"), "55");
+}
+
 }  // namespace
 }  // namespace pagora
