@@ -377,7 +377,10 @@ void MainWindow::CellEdited(int column, int row) {
 void MainWindow::RefreshAll() {
   if (session_.page.Text() != shownPageLines_) {
     shownPageLines_ = session_.page.Text();
-    pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)));
+    // A page is known by its file, or for an unsaved one by its name.
+    std::string shownPage = session_.page.Path() + "\n" + session_.page.DisplayName();
+    pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)), shownPage == shownPage_);
+    shownPage_ = std::move(shownPage);
   }
   bookPanel_->setTitle(Qs(session_.panelCaption));
   saveButton_->setEnabled(session_.page.IsModified());

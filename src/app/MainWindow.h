@@ -169,6 +169,7 @@ class MainWindow final : public QMainWindow {
   std::vector<QAction*> singlePageActions_;
   QAction* languageAction_ = nullptr;
   Lines shownPageLines_;  // what the page-text view shows
+  std::string shownPage_;  // and of which page
   std::vector<std::string> shownPageList_;
 };
 

@@ -13,10 +13,12 @@ PageTextView::PageTextView(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
 }
 
-void PageTextView::ShowPageText(const QString& text) {
-  const int scroll = verticalScrollBar()->value();
+void PageTextView::ShowPageText(const QString& text, bool samePage) {
+  const int scroll = samePage ? verticalScrollBar()->value() : 0;
+  const int across = samePage ? horizontalScrollBar()->value() : 0;
   setPlainText(text);
   verticalScrollBar()->setValue(scroll);
+  horizontalScrollBar()->setValue(across);
 }
 
 void PageTextView::ShowLine(int line) {

@@ -13,7 +13,8 @@ class PageTextView final : public QPlainTextEdit {
   explicit PageTextView(QWidget* parent = nullptr);
 
   // Shows the page text, keeping the scroll position when only values changed.
-  void ShowPageText(const QString& text);
+  // Another page starts at its top; the same page shown again keeps its place.
+  void ShowPageText(const QString& text, bool samePage = true);
   // Places the caret after the first "=" of `line` and scrolls so that the line above
   // it is the first one shown.
   void ShowLine(int line);

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +87,7 @@ class WidgetTest : public QObject {
   void EffectsPathBoxesTakeBackspaceOnly();
   void TheStatusBarSaysWhereTheOutputWent();
   void TheUpperPanelComesBack();
+  void AnotherPageStartsAtTheTopOfThePageText();
 };
 
 namespace {
@@ -512,6 +514,26 @@ void WidgetTest::TheUpperPanelComesBack() {
   QVERIFY(entry && !entry->isChecked());
   entry->trigger();  // so does the View menu
   QVERIFY(panel->isVisible() && entry->isChecked());
+}
+
+void WidgetTest::AnotherPageStartsAtTheTopOfThePageText() {
+  GridWindow w;
+  QScrollBar* bar = w.window.PageText().verticalScrollBar();
+  QVERIFY(bar->maximum() > 10);
+  bar->setValue(bar->maximum());
+  w.Focus(3, 1);
+  QTest::keyClicks(&w.grid.Values(), "x");  // the same page, shown again: it stays put
+  QCOMPARE(bar->value(), bar->maximum());
+  Lines text = w.window.Session().page.Text();  // another page as long
+  text[1] = "{Catalog编号}=Q-9";
+  const std::string other = w.dir / "other.pgt";
+  test::WriteLines(other, text);
+  w.window.Run([&] {
+    w.window.Session().page.SetModified(false);  // no question about the first page
+    OpenSessionPage(w.window.Session(), other);
+  });
+  QVERIFY(bar->maximum() > 10);
+  QCOMPARE(bar->value(), 0);
 }
 
 }  // namespace pagora
