@@ -71,9 +71,11 @@ void OutputFolder::ReadRecord() {
     const std::vector<std::string> parts = SplitAt(line, '\t');
     if (parts.size() != 4 || !InsideName(parts[3])) continue;
     if (parts[0] == kTemporary) {
-      // Left by an output that was stopped while making it.
+      // Left by an output that was stopped while making it. Only a name of our own
+      // temporary files: a damaged or edited record must not name a user's file.
       std::error_code error;
-      if (fs::is_regular_file(fs::symlink_status(folder_ + parts[3], error))) {
+      if (IsTemporaryFileName(FileNameOf(parts[3])) &&
+          fs::is_regular_file(fs::symlink_status(folder_ + parts[3], error))) {
         fs::remove(folder_ + parts[3], error);
       }
       continue;

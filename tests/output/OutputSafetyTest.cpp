@@ -217,6 +217,22 @@ TEST(OutputSafety, AStoppedOutputTakesBackWhatItAdded) {
   EXPECT_EQ(FilesOf(f.PageDir()), before);
 }
 
+// A record whose "temp" lines name the user's photo (edited by hand, damaged, written
+// by another program) removes only what is truly a temporary file of ours.
+TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
+  test::TempDir dir;
+  const std::string folder = dir / "out/";
+  test::MakeFolder(folder);
+  test::WriteBytes(folder + "IMG_0001.jpg", "the user's photo");
+  test::WriteBytes(folder + ".IMG_0002.jpg.tmp-Ab12Cd", "a half-written copy");
+  test::WriteLines(folder + OutputFolder::kRecordName,
+                   {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd"});
+  test::ScriptedUi ui;
+  OutputFolder output(folder, "html", ui);
+  EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
+}
+
 struct BookKind {
   const char* name;
   BookOutputKind kind;
