@@ -325,11 +325,10 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       WriteTextLines(stage + "images/tmpchm.hhp",
                      BookChmProject(work.Path(), bookName, defaultName, chinese, madeNames));
       WriteTextLines(stage + "images/Contents.hhc", BookChmContents(contents));
-      int position = 0;
-      TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp", [&](const std::string& line) {
-        position = std::min(100, position + 1);
-        ui.ShowProgress(line, position, 100);
-      });
+      TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp",
+                                       [&](const std::string& line, int percent) {
+                                         ui.ShowProgress(line, percent, 100);
+                                       });
       result.path = PutInFolder(destination, work.Path() + bookName + ".chm", bookName + ".chm");
       break;
     }

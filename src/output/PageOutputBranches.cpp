@@ -19,13 +19,10 @@ namespace pagora {
 
 namespace {
 
-// Shows each line of the compiler in the progress panel, moving the bar a step each.
+// Shows each line of the compiler in the progress panel; the compile is the last
+// tenth of a page's output.
 TChmCompiler::Progress ChmProgress(Ui& ui) {
-  auto position = std::make_shared<int>(90);
-  return [&ui, position](const std::string& line) {
-    *position = std::min(100, *position + 1);
-    ui.ShowProgress(line, *position, 100);
-  };
+  return [&ui](const std::string& line, int percent) { ui.ShowProgress(line, 90 + percent / 10, 100); };
 }
 
 CopyList ExistingFiles(const CopyList& files) {

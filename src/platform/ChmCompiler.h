@@ -9,15 +9,17 @@ namespace pagora {
 // lines as it goes. One compiler serves the whole process.
 class TChmCompiler {
  public:
-  using Progress = std::function<void(const std::string& line)>;
+  // A line for the progress panel and how far the whole compile is, 0 to 100.
+  using Progress = std::function<void(const std::string& line, int percent)>;
 
   virtual ~TChmCompiler() = default;
 
-  // The process's compiler: chmcmd (Free Pascal) on Linux.
+  // The process's compiler: our own writer of the format (output/chm), the same on
+  // every platform.
   static TChmCompiler& Instance();
 
-  // Compiles the project; throws UserError with the compiler's own words when no CHM
-  // file was made.
+  // Compiles the project; throws UserError saying what is wrong when no CHM file was
+  // made (then none is left behind, and a CHM that was there stays as it was).
   virtual void Compile(const std::string& projectPath, const Progress& progress) = 0;
 };
 

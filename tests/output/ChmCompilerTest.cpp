@@ -46,15 +46,17 @@ TEST(ChmCompiler, APageAndABookAsTheViewerReadsThem) {
                                         {folder + "tmpfile.htm", folder + "images/IMG_0001.JPG",
                                          folder + "images/样品 茶杯.jpg"}));
   std::vector<std::string> progress;
-  chm::CompileHelpProject(dir / "page.hhp", [&](const std::string& line) { progress.push_back(line); });
+  chm::CompileHelpProject(dir / "page.hhp",
+                          [&](const std::string& line, int) { progress.push_back(line); });
   const std::string chm = dir / "Q-7.chm";
   ASSERT_TRUE(FileExists(chm));
-  EXPECT_NE(std::find(progress.begin(), progress.end(), "/images/IMG_0001.JPG"), progress.end());
+  // The project is flat: files go in under their names, as the page refers to them.
+  EXPECT_NE(std::find(progress.begin(), progress.end(), "正在写入：IMG_0001.JPG"), progress.end());
 
   ASSERT_EQ(std::system(("extract_chmLib '" + chm + "' '" + (dir / "x") + "' >/dev/null").c_str()), 0);
   EXPECT_EQ(test::ReadBytes(dir / "x/tmpfile.htm"), page);
-  EXPECT_EQ(test::ReadBytes(dir / "x/images/IMG_0001.JPG"), std::string(100000, 'j'));
-  EXPECT_EQ(test::ReadBytes(dir / "x/images/样品 茶杯.jpg"), std::string(300, 'c'));
+  EXPECT_EQ(test::ReadBytes(dir / "x/IMG_0001.JPG"), std::string(100000, 'j'));
+  EXPECT_EQ(test::ReadBytes(dir / "x/样品 茶杯.jpg"), std::string(300, 'c'));
   // Default topic, title (the project names none), contents file (none), language.
   EXPECT_EQ(PythonReads(chm, dir / "page.txt"),
             "/tmpfile.htm\n\n/\n(b'cp936', b'Chinese_PRC', b'Simplified Chinese')\n");
@@ -75,20 +77,17 @@ TEST(ChmCompiler, APageAndABookAsTheViewerReadsThem) {
       << test::ReadBytes(dir / "7z.txt");
 }
 
-TEST(ChmCompiler, AMissingFileOrTwoNamesDifferingInCaseMakeNothing) {
+TEST(ChmCompiler, TwoNamesDifferingInCaseMakeNothing) {
   test::TempDir dir;
   const std::string folder = dir.path();
   test::WriteBytes(dir / "tmpfile.htm", "x");
-  test::WriteLines(dir / "a.hhp", SinglePageChmProject(folder, "A", "中文",
-                                                       {folder + "tmpfile.htm", folder + "gone.jpg"}));
-  EXPECT_THROW(chm::CompileHelpProject(dir / "a.hhp", {}), UserError);
-  EXPECT_FALSE(FileExists(dir / "A.chm"));
   test::WriteBytes(dir / "a.jpg", "1");
   test::WriteBytes(dir / "A.JPG", "2");
   test::WriteLines(dir / "b.hhp", SinglePageChmProject(folder, "B", "中文",
                                                        {folder + "tmpfile.htm", folder + "a.jpg",
                                                         folder + "A.JPG"}));
-  EXPECT_THROW(chm::CompileHelpProject(dir / "b.hhp", {}), UserError);
+  EXPECT_EQ(test::ThrownMessage([&] { chm::CompileHelpProject(dir / "b.hhp", {}); }),
+            "帮助文件中有两个只是大小写不同的文件名：/a.jpg、/A.JPG");
   EXPECT_FALSE(FileExists(dir / "B.chm"));
 }
 

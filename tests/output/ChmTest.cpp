@@ -37,8 +37,7 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
   project[5] = "Default topic=" + (dir / "tmp/tmpfile.htm");
   test::MakeFolder(dir / "tmp");
   test::WriteLines(dir / "tmp/tmpfile.htm", {"<html><body>目录</body></html>"});
-  // Hundreds of files: the directory spans several listing blocks, which chmcmd numbers
-  // wrongly unless mended, and readers would then miss most of them.
+  // Hundreds of files: the directory spans several listing blocks.
   auto name = [](int i) {
     return "picture-of-product-number-" + std::to_string(1000 + i) + ".jpg";
   };
@@ -49,13 +48,19 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
     project.push_back(path);
   }
   project.push_back(dir / ("pics/" + name(0)));  // listed twice: packed once
-  project.push_back(dir / "pics/missing.jpg");
+  project.push_back(dir / "pics/missing.jpg");     // gone since: left out, as copies do
   test::WriteLines(dir / "tmp/tmpchm.hhp", project);
-  std::vector<std::string> progress;
-  TChmCompiler::Instance().Compile(dir / "tmp/tmpchm.hhp",
-                                   [&](const std::string& line) { progress.push_back(line); });
+  std::vector<std::pair<std::string, int>> progress;
+  TChmCompiler::Instance().Compile(dir / "tmp/tmpchm.hhp", [&](const std::string& line, int percent) {
+    progress.emplace_back(line, percent);
+  });
   ASSERT_TRUE(FileExists(dir / "out/Q1.chm"));
-  EXPECT_EQ(progress.back(), "正在编译CHM文件：100%");
+  // Reading the page, writing it and every picture, done; the bar never goes back.
+  ASSERT_EQ(progress.size(), 1 + 1 + kPictures + 1u);
+  EXPECT_EQ(progress.front(), std::make_pair(std::string("正在索引：tmpfile.htm"), 0));
+  EXPECT_EQ(progress[2].first, "正在写入：" + name(0));
+  EXPECT_EQ(progress.back(), std::make_pair(std::string("已生成CHM文件：Q1.chm"), 100));
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1].second, progress[i].second);
 
   Extract(dir / "out/Q1.chm", dir / "x");
   EXPECT_EQ(test::ReadBytes(dir / "x/tmpfile.htm"), test::ReadBytes(dir / "tmp/tmpfile.htm"));
@@ -63,6 +68,7 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
     ASSERT_TRUE(FileExists(dir / ("x/" + name(i)))) << name(i);
     EXPECT_EQ(test::ReadBytes(dir / ("x/" + name(i))), test::ReadBytes(dir / ("pics/" + name(i))));
   }
+  EXPECT_FALSE(FileExists(dir / "x/missing.jpg"));
 }
 
 TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
@@ -77,10 +83,13 @@ TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
   project[5] = "Default topic=" + (dir / "t.htm");
   test::WriteLines(dir / "p.hhp", project);
   EXPECT_THROW(TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr), UserError);
+  EXPECT_EQ(test::ThrownMessage([&] { TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr); }),
+            "CHM文件中不能有两个同名的文件：“" + (dir / "a/x.jpg") + "”和“" + (dir / "b/x.jpg") + "”。");
   project.resize(14);
   project[5] = "Default topic=" + (dir / "none.htm");
   test::WriteLines(dir / "p.hhp", project);
-  EXPECT_THROW(TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr), UserError);
+  EXPECT_EQ(test::ThrownMessage([&] { TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr); }),
+            "找不到CHM文件的首页：" + (dir / "none.htm"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/Q.chm"));
 }
 

@@ -37,7 +37,8 @@ TEST(CustomerView, ChmHoldsEveryFileUnderItsChineseName) {
        {std::pair{std::string("红色 杯子.jpg"), f.work / "photos/红色 杯子.jpg"},
         {std::string("纸纹.gif"), f.t.context.appDir + "gif/纸纹.gif"},
         {std::string("小步舞.mid"), f.t.context.appDir + "mid/小步舞.mid"}}) {
-    EXPECT_EQ(test::ReadBytes(folder + EncodeGb18030(name)), test::ReadBytes(source)) << name;
+    // Names inside a CHM are UTF-8, whatever the code page of its pages.
+    EXPECT_EQ(test::ReadBytes(folder + name), test::ReadBytes(source)) << name;
   }
   const std::string page = DecodeGb18030(test::ReadBytes(folder + "tmpfile.htm")).utf8;
   EXPECT_NE(page.find("src=\"红色%20杯子.jpg\""), std::string::npos);
@@ -64,8 +65,8 @@ TEST(CustomerView, BookChmHoldsAnImportedPageWithItsFolder) {
   const std::string folder = f.work / "x/";
   ASSERT_EQ(
       std::system(("extract_chmLib '" + result.path + "' '" + folder + "' >/dev/null").c_str()), 0);
-  EXPECT_EQ(test::ReadBytes(folder + EncodeGb18030("说明.files/图一.gif")), "GIF89a-one");
-  EXPECT_TRUE(FileExists(folder + EncodeGb18030("说明.htm")));
+  EXPECT_EQ(test::ReadBytes(folder + "说明.files/图一.gif"), "GIF89a-one");
+  EXPECT_TRUE(FileExists(folder + "说明.htm"));
   EXPECT_TRUE(FileExists(folder + "cup.jpg"));
   EXPECT_TRUE(FileExists(folder + "a#b&c%.jpg"));  // referred to as a%23b%26c%25.jpg
 }

@@ -8,6 +8,7 @@
 
 #include "base/ImageCodecs.h"
 #include "base/TextFile.h"
+#include "base/UserError.h"
 
 namespace pagora::test {
 
@@ -166,6 +167,15 @@ void InstallSmallTemplates(const std::string& appDir) {
   for (const char* shared : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
     WriteBytes(appDir + shared, shared);
   }
+}
+
+std::string ThrownMessage(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const UserError& error) {
+    return error.what();
+  }
+  return "(no error)";
 }
 
 }  // namespace pagora::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ std::string ReadBytes(const std::string& path);
 // Writes UTF-8 lines to a file in the code page with CR LF.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 void MakeFolder(const std::string& path);
+
+// The message of the UserError that `run` throws, or "(no error)".
+std::string ThrownMessage(const std::function<void()>& run);
 
 // The smallest template set of the outputs' tests: a head, a foot, an item table of
 // one picture and one row, and the book's navigation files.

@@ -64,7 +64,7 @@ ArchiveFile FileFromBytes(const std::string& name, std::string bytes, uint32_t s
 }
 
 void WriteChmArchive(const std::string& target, const std::vector<ArchiveFile>& files,
-                     uint32_t languageId, const std::function<void(const std::string&)>& progress) {
+                     uint32_t languageId, const std::function<void(const ArchiveFile&)>& progress) {
   // Where every file lies: the LZX section's files one after the other in its data,
   // section 0's after one another, the LZX stream last among them.
   std::vector<DirectoryEntry> entries;
@@ -133,12 +133,12 @@ void WriteChmArchive(const std::string& target, const std::vector<ArchiveFile>& 
       sink(header);
       sink(directory);
       for (const ArchiveFile* file : stored) {
-        if (progress) progress(file->name);
+        if (progress) progress(*file);
         StreamFile(*file, sink);
       }
       LzxStoredWriter lzx(sink);
       for (const ArchiveFile* file : compressed) {
-        if (progress) progress(file->name);
+        if (progress) progress(*file);
         StreamFile(*file, [&lzx](std::string_view data) { lzx.Write(data); });
       }
       lzx.Finish();

@@ -23,9 +23,9 @@ ArchiveFile FileFromBytes(const std::string& name, std::string bytes, uint32_t s
 
 // Writes the ITSF archive: header, directory, section 0 with the LZX section's data
 // inside it. Written beside `target` and renamed into place, so a failure leaves no
-// half file. `progress` hears of each file. Throws UserError.
+// half file. `progress` hears of each file as it goes in. Throws UserError.
 void WriteChmArchive(const std::string& target, const std::vector<ArchiveFile>& files,
                      uint32_t languageId,
-                     const std::function<void(const std::string& name)>& progress = {});
+                     const std::function<void(const ArchiveFile& file)>& progress = {});
 
 }  // namespace pagora::chm

@@ -1,316 +1,59 @@
 #include "output/chm/ChmCompiler.h"
 
-#include <algorithm>
-#include <fstream>
-#include <map>
+#include <filesystem>
 
-#include "base/Gb18030.h"
 #include "base/Paths.h"
-#include "base/Strings.h"
-#include "base/TextFile.h"
-#include "base/UserError.h"
-#include "output/chm/ChmBytes.h"
+#include "output/chm/ChmArchive.h"
+#include "output/chm/HelpProject.h"
+#include "output/chm/SystemFiles.h"
 
-namespace pagora::chm {
+namespace pagora {
+namespace chm {
+
+void CompileHelpProject(const std::string& projectPath, const TChmCompiler::Progress& progress) {
+  auto report = [&progress](const std::string& line, int percent) {
+    if (progress) progress(line, percent);
+  };
+  const HelpProject project = ReadHelpProject(projectPath);
+  // Reading the pages for their titles and words is the first tenth of the work.
+  size_t pages = 0, pagesRead = 0;
+  for (const HelpProject::File& file : project.files) pages += IsPage(file.name) ? 1 : 0;
+  std::vector<ArchiveFile> files = SystemFiles(project, [&](const std::string& name) {
+    report("正在索引：" + name, int(10 * pagesRead++ / std::max<size_t>(pages, 1)));
+  });
+  uint64_t total = 0;
+  for (const HelpProject::File& file : project.files) {
+    files.push_back(FileFromDisk(file.name, file.path));
+    total += files.back().size;
+  }
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(FolderOf(project.compiledFile), ignored);
+  uint64_t done = 0;
+  WriteChmArchive(project.compiledFile, files, project.languageId, [&](const ArchiveFile& file) {
+    if (!file.sourcePath.empty()) {
+      report("正在写入：" + file.name.substr(1), 10 + int(89 * done / std::max<uint64_t>(total, 1)));
+      done += file.size;
+    }
+  });
+  report("已生成CHM文件：" + FileNameOf(project.compiledFile), 100);
+}
+
+}  // namespace chm
+
 namespace {
 
-// Text of the viewer's files is in the code page of the project's language.
-std::string Ansi(const HelpProject& project, std::string_view utf8) {
-  return (project.languageId & 0x3FF) == 0x04 ? EncodeGb18030(utf8) : std::string(utf8);
-}
-
-std::string Zero(std::string text) {
-  text += '\0';
-  return text;
-}
-
-// #STRINGS: NUL-terminated strings; offset 0 is the empty one.
-class Strings {
+class OwnChmCompiler final : public TChmCompiler {
  public:
-  Strings() : bytes_(1, '\0') {}
-  uint32_t Add(const std::string& text) {
-    if (text.empty()) return 0;
-    const auto known = offsets_.find(text);
-    if (known != offsets_.end()) return known->second;
-    const auto offset = uint32_t(bytes_.size());
-    bytes_ += Zero(text);
-    offsets_.emplace(text, offset);
-    return offset;
+  void Compile(const std::string& projectPath, const Progress& progress) override {
+    chm::CompileHelpProject(projectPath, progress);
   }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-  std::map<std::string, uint32_t> offsets_;
 };
-
-// The quoted fields of a [WINDOWS] line, commas inside quotes and brackets kept.
-std::vector<std::string> WindowFields(std::string_view text) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  int bracket = 0;
-  for (const char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == '[' && !quoted) {
-      ++bracket;
-      fields.back() += c;
-    } else if (c == ']' && !quoted) {
-      --bracket;
-      fields.back() += c;
-    } else if (c == ',' && !quoted && bracket == 0) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
-uint32_t Number(const std::string& text) {
-  const std::string t(Trim(text));
-  if (t.empty()) return 0;
-  try {
-    return uint32_t(std::stoul(t, nullptr, 0));
-  } catch (...) {
-    return 0;
-  }
-}
-
-std::string InsideName(const std::string& folder, std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (StartsWith(path, folder)) path = path.substr(folder.size());
-  if (!path.empty() && path[0] != '/') path = "/" + path;
-  return path;
-}
-
-// The title of a page: the text of its <title> element, as the page's bytes have it.
-std::string PageTitle(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(65536, '\0');
-  in.read(head.data(), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
-  const size_t open = FindIgnoringCase(head, "<title>");
-  if (open == std::string::npos) return {};
-  const size_t close = FindIgnoringCase(head, "</title>", open);
-  if (close == std::string::npos) return {};
-  return std::string(Trim(head.substr(open + 7, close - open - 7)));
-}
-
-bool IsPage(const std::string& name) {
-  const std::string extension = ToUpperAscii(ExtensionOf(name));
-  return extension == ".HTM" || extension == ".HTML";
-}
-
-std::string SystemRecord(uint16_t code, const std::string& data) {
-  std::string record;
-  PutU16(record, code);
-  PutU16(record, uint16_t(data.size()));
-  return record + data;
-}
-
-std::string StemLower(const std::string& path) {
-  const std::string name = FileNameOf(path);
-  std::string stem = name.substr(0, name.size() - ExtensionOf(name).size());
-  std::transform(stem.begin(), stem.end(), stem.begin(), ToLowerAscii);
-  return stem;
-}
 
 }  // namespace
 
-HelpProject ReadHelpProject(const std::string& path) {
-  HelpProject project;
-  project.folder = FolderOf(path);
-  std::string section;
-  for (std::string line : ReadTextLines(path).lines) {
-    const std::string trimmed(Trim(line));
-    if (trimmed.empty()) continue;
-    if (trimmed.front() == '[') {
-      section = ToUpperAscii(trimmed);
-      continue;
-    }
-    const std::string key(Trim(KeyOfLine(trimmed)));
-    const std::string value(Trim(ValueOfLine(trimmed)));
-    if (section == "[OPTIONS]") {
-      const std::string upper = ToUpperAscii(key);
-      if (upper == "COMPILED FILE") project.compiledFile = value;
-      if (upper == "DEFAULT TOPIC") project.defaultTopic = value;
-      if (upper == "TITLE") project.title = value;
-      if (upper == "LANGUAGE") project.languageId = Number(value.substr(0, value.find(' ')));
-      if (upper == "CONTENTS FILE") project.contentsFile = value;
-      if (upper == "FULL-TEXT SEARCH") project.fullTextSearch = ToUpperAscii(value) == "YES";
-      if (upper == "DEFAULT WINDOW") project.defaultWindow = value;
-    } else if (section == "[WINDOWS]" && !key.empty()) {
-      project.windows.push_back({key, WindowFields(value)});
-    } else if (section == "[FILES]") {
-      std::string file = trimmed;
-      std::replace(file.begin(), file.end(), '\\', '/');
-      const std::string onDisk = StartsWith(file, "/") ? file : project.folder + file;
-      project.files.push_back({InsideName(project.folder, onDisk), onDisk});
-    }
-  }
-  if (project.compiledFile.empty()) throw UserError("帮助项目没有指定输出文件：" + path);
-  if (!StartsWith(project.compiledFile, "/")) project.compiledFile = project.folder + project.compiledFile;
-  // The default topic and the contents file are named inside the CHM.
-  project.defaultTopic = InsideName(project.folder, project.defaultTopic).substr(1);
-  if (!project.contentsFile.empty()) {
-    const std::string contents = InsideName(project.folder, project.contentsFile);
-    const bool listed = std::any_of(project.files.begin(), project.files.end(),
-                                    [&](const HelpProject::File& f) { return f.name == contents; });
-    if (!listed) project.files.push_back({contents, project.folder + contents.substr(1)});
-  }
-  const std::string topic = "/" + project.defaultTopic;
-  if (!project.defaultTopic.empty() &&
-      std::none_of(project.files.begin(), project.files.end(),
-                   [&](const HelpProject::File& f) { return f.name == topic; })) {
-    project.files.push_back({topic, project.folder + project.defaultTopic});
-  }
-  return project;
+TChmCompiler& TChmCompiler::Instance() {
+  static OwnChmCompiler compiler;
+  return compiler;
 }
 
-std::vector<ArchiveFile> SystemFiles(const HelpProject& project) {
-  Strings strings;
-  // #WINDOWS: each window's definition, its texts in #STRINGS.
-  std::string windows;
-  PutU32(windows, uint32_t(project.windows.size()));
-  PutU32(windows, 0xC4);
-  for (const HelpProject::Window& window : project.windows) {
-    auto field = [&](size_t i) { return i < window.fields.size() ? window.fields[i] : std::string(); };
-    std::string entry;
-    uint32_t valid = 0;
-    const uint32_t properties = Number(field(9));
-    const uint32_t navWidth = Number(field(10));
-    const uint32_t buttons = Number(field(11));
-    int32_t rect[4] = {0, 0, 0, 0};
-    if (const std::string position = field(12); !position.empty()) {
-      const auto parts = WindowFields(position.substr(1, position.size() - 2));
-      for (size_t i = 0; i < 4 && i < parts.size(); ++i) rect[i] = int32_t(Number(parts[i]));
-      valid |= 0x10;
-    }
-    const uint32_t style = Number(field(13));
-    const uint32_t exStyle = Number(field(14));
-    if (properties) valid |= 0x2;
-    if (style) valid |= 0x4;
-    if (exStyle) valid |= 0x8;
-    if (navWidth) valid |= 0x20;
-    if (buttons) valid |= 0x100;
-    PutU32(entry, 0xC4);
-    PutU32(entry, 0);  // ANSI strings
-    PutU32(entry, strings.Add(Ansi(project, window.name)));
-    PutU32(entry, valid);
-    PutU32(entry, properties);
-    PutU32(entry, strings.Add(Ansi(project, field(0))));  // caption
-    PutU32(entry, style);
-    PutU32(entry, exStyle);
-    for (const int32_t value : rect) PutU32(entry, uint32_t(value));
-    PutU32(entry, Number(field(15)));  // show state
-    for (int i = 0; i < 6; ++i) PutU32(entry, 0);  // window handles and information types
-    PutU32(entry, navWidth);
-    for (int i = 0; i < 4; ++i) PutU32(entry, 0);  // the topic pane's rectangle
-    PutU32(entry, strings.Add(Ansi(project, field(1))));  // contents file
-    PutU32(entry, strings.Add(Ansi(project, field(2))));  // index file
-    PutU32(entry, strings.Add(Ansi(project, field(3))));  // default file
-    PutU32(entry, strings.Add(Ansi(project, field(4))));  // home file
-    PutU32(entry, buttons);
-    PutU32(entry, Number(field(16)));  // navigation pane closed
-    PutU32(entry, Number(field(17)));  // default pane
-    PutU32(entry, Number(field(18)));  // pane position
-    PutU32(entry, Number(field(19)));  // notification id
-    entry.append(20, '\0');            // tab order
-    PutU32(entry, 0);                  // history entries
-    PutU32(entry, strings.Add(Ansi(project, field(5))));  // jump 1 text
-    PutU32(entry, strings.Add(Ansi(project, field(7))));  // jump 2 text
-    PutU32(entry, strings.Add(Ansi(project, field(6))));  // jump 1 address
-    PutU32(entry, strings.Add(Ansi(project, field(8))));  // jump 2 address
-    for (int i = 0; i < 4; ++i) PutU32(entry, 0);  // smallest size
-    PutU32(entry, 0);  // information types
-    PutU32(entry, 0);  // custom tabs
-    entry.resize(0xC4, '\0');
-    windows += entry;
-  }
-
-  // #TOPICS, #URLTBL, #URLSTR: every page, for the search's results and titles.
-  std::string topics, urlTable, urlStrings(1, '\0');
-  uint32_t topic = 0;
-  for (const HelpProject::File& file : project.files) {
-    if (!IsPage(file.name)) continue;
-    const uint32_t urlOffset = uint32_t(urlTable.size());
-    const std::string title = PageTitle(file.path);
-    PutU32(topics, 0);
-    PutU32(topics, title.empty() ? 0xFFFFFFFF : strings.Add(title));
-    PutU32(topics, urlOffset);
-    PutU16(topics, 6);
-    PutU16(topics, 0);
-    // #URLTBL comes in blocks of 4096 bytes: 341 entries and 4 bytes of padding.
-    if (urlTable.size() % 4096 == 4092) urlTable.append(4, '\0');
-    PutU32(urlTable, topic);  // a number of its own for each
-    PutU32(urlTable, topic);
-    PutU32(urlTable, uint32_t(urlStrings.size()));
-    PutU32(urlStrings, 0);
-    PutU32(urlStrings, 0);
-    urlStrings += Zero(Ansi(project, file.name.substr(1)));
-    ++topic;
-  }
-
-  std::string idxhdr = "T#SM";
-  PutU32(idxhdr, 0);
-  PutU32(idxhdr, 1);
-  idxhdr.resize(4096, '\0');
-
-  // #SYSTEM, in the order the compiler of the format writes its records.
-  std::string system;
-  PutU32(system, 3);  // version; the records follow
-  system += SystemRecord(10, std::string(4, '\0'));
-  system += SystemRecord(9, Zero("HHA Version 4.74.8702"));
-  std::string lcid;
-  PutU32(lcid, project.languageId);
-  PutU32(lcid, (project.languageId & 0x3FF) == 0x04 ? 1 : 0);  // double-byte text
-  PutU32(lcid, project.fullTextSearch ? 1 : 0);
-  PutU32(lcid, 0);
-  PutU32(lcid, 0);
-  PutU64(lcid, 0);
-  PutU32(lcid, 0);
-  PutU32(lcid, 0);
-  system += SystemRecord(4, lcid);
-  if (!project.defaultTopic.empty()) system += SystemRecord(2, Zero(Ansi(project, project.defaultTopic)));
-  system += SystemRecord(3, Zero(Ansi(project, project.title)));
-  system += SystemRecord(6, Zero(Ansi(project, StemLower(project.compiledFile))));
-  if (!project.defaultWindow.empty()) system += SystemRecord(5, Zero(Ansi(project, project.defaultWindow)));
-  if (!project.contentsFile.empty()) {
-    system += SystemRecord(0, Zero(Ansi(project, InsideName(project.folder, project.contentsFile).substr(1))));
-  }
-  system += SystemRecord(12, std::string(4, '\0'));
-  system += SystemRecord(13, idxhdr);
-
-  std::vector<ArchiveFile> files;
-  files.push_back(FileFromBytes("/#SYSTEM", system, 0));
-  files.push_back(FileFromBytes("/#ITBITS", {}, 0));
-  files.push_back(FileFromBytes("/#WINDOWS", windows, 1));
-  files.push_back(FileFromBytes("/#STRINGS", strings.Bytes(), 1));
-  files.push_back(FileFromBytes("/#TOPICS", topics, 1));
-  files.push_back(FileFromBytes("/#URLTBL", urlTable, 1));
-  files.push_back(FileFromBytes("/#URLSTR", urlStrings, 1));
-  files.push_back(FileFromBytes("/#IDXHDR", idxhdr, 1));
-  return files;
-}
-
-void CompileHelpProject(const std::string& projectPath,
-                        const std::function<void(const std::string&)>& progress) {
-  const HelpProject project = ReadHelpProject(projectPath);
-  std::vector<ArchiveFile> files = SystemFiles(project);
-  std::map<std::string, std::string> seen;  // lower-case name -> name
-  for (const HelpProject::File& file : project.files) {
-    std::string key = file.name;
-    std::transform(key.begin(), key.end(), key.begin(), ToLowerAscii);
-    if (const auto known = seen.find(key); known != seen.end()) {
-      if (known->second == file.name) continue;  // listed twice
-      throw UserError("帮助文件中有两个只是大小写不同的文件名：" + known->second + "、" + file.name);
-    }
-    seen.emplace(key, file.name);
-    if (!FileExists(file.path)) throw UserError("帮助项目中的文件不存在：" + file.path);
-    files.push_back(FileFromDisk(file.name, file.path));
-  }
-  WriteChmArchive(project.compiledFile, files, project.languageId, progress);
-}
-
-}  // namespace pagora::chm
+}  // namespace pagora

@@ -1,0 +1,184 @@
+#include "output/chm/HelpProject.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+#include "base/Gb18030.h"
+#include "base/KeyValueLines.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/AtomicFile.h"
+#include "base/TextFile.h"
+#include "base/UserError.h"
+
+namespace pagora::chm {
+namespace {
+
+uint32_t Number(const std::string& text) {
+  const std::string t(Trim(text));
+  try {
+    return t.empty() ? 0 : uint32_t(std::stoul(t, nullptr, 0));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string LowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), ToLowerAscii);
+  return text;
+}
+
+// Adds files to the project, keeping names unique: the same file listed twice goes
+// in once, two files under one name are refused.
+class FileList {
+ public:
+  explicit FileList(HelpProject& project) : project_(project) {}
+
+  // Adds `path` as `name`; false when it does not exist.
+  bool Add(const std::string& name, const std::string& path) {
+    if (!FileExists(path)) return false;
+    const std::string key = LowerAscii(name);
+    if (const auto known = byKey_.find(key); known != byKey_.end()) {
+      const HelpProject::File& file = project_.files[known->second];
+      if (file.path == path) return true;
+      if (file.name == name) {
+        throw UserError("CHM文件中不能有两个同名的文件：“" + file.path + "”和“" + path + "”。");
+      }
+      throw UserError("帮助文件中有两个只是大小写不同的文件名：" + file.name + "、" + name);
+    }
+    byKey_.emplace(key, project_.files.size());
+    project_.files.push_back({name, path});
+    return true;
+  }
+  bool Has(const std::string& name) const { return byKey_.count(LowerAscii(name)) > 0; }
+
+ private:
+  HelpProject& project_;
+  std::map<std::string, size_t> byKey_;
+};
+
+// Packs what the listed pages refer to beside them. Addresses with a scheme, absolute
+// paths and ".." stay out: only what lies in or below a page's folder goes in.
+void AddReferencedFiles(HelpProject& project, FileList& list) {
+  static const std::regex kReference(R"re((?:src|href|background)\s*=\s*["']?([^"'\s>]+))re",
+                                     std::regex::icase);
+  for (size_t i = 0; i < project.files.size(); ++i) {
+    const HelpProject::File page = project.files[i];
+    if (!IsPage(page.name)) continue;
+    std::string text;
+    try {
+      text = DecodeGb18030(ReadWholeFile(page.path)).utf8;
+    } catch (const UserError&) {
+      continue;
+    }
+    for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
+      // The address without its query or anchor, then its %XX decoded ("a%23b.jpg" is
+      // the file "a#b.jpg").
+      std::string target = (*it)[1].str();
+      if (const size_t query = target.find_first_of("?#"); query != std::string::npos) {
+        target.resize(query);
+      }
+      target = PercentDecode(target);
+      if (target.empty() || target.find(':') != std::string::npos || target[0] == '/' ||
+          target.find("..") != std::string::npos || target.find('\\') != std::string::npos) {
+        continue;
+      }
+      list.Add(FolderOf(page.name) + target, FolderOf(page.path) + target);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WindowFields(std::string_view text) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  int bracket = 0;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted && bracket == 0) {
+      fields.emplace_back();
+    } else {
+      if (c == '[' && !quoted) ++bracket;
+      if (c == ']' && !quoted) --bracket;
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+bool IsPage(const std::string& name) {
+  const std::string extension = ToUpperAscii(ExtensionOf(name));
+  return extension == ".HTM" || extension == ".HTML";
+}
+
+HelpProject ReadHelpProject(const std::string& path) {
+  HelpProject project;
+  project.folder = FolderOf(path);
+  bool flat = false;
+  std::vector<std::string> listed;
+  std::string section;
+  for (const std::string& line : ReadTextLines(path).lines) {
+    const std::string trimmed(Trim(line));
+    if (trimmed.empty() || trimmed[0] == ';') continue;
+    if (trimmed.front() == '[') {
+      section = ToUpperAscii(trimmed);
+      continue;
+    }
+    const std::string key(Trim(KeyOfLine(trimmed)));
+    const std::string value(Trim(ValueOfLine(trimmed)));
+    if (section == "[OPTIONS]") {
+      const std::string upper = ToUpperAscii(key);
+      if (upper == "COMPILED FILE") project.compiledFile = value;
+      if (upper == "DEFAULT TOPIC") project.defaultTopic = value;
+      if (upper == "TITLE") project.title = value;
+      if (upper == "LANGUAGE") project.languageId = Number(value.substr(0, value.find(' ')));
+      if (upper == "CONTENTS FILE") project.contentsFile = value;
+      if (upper == "FULL-TEXT SEARCH") project.fullTextSearch = ToUpperAscii(value) == "YES";
+      if (upper == "DEFAULT WINDOW") project.defaultWindow = value;
+      if (upper == "FLAT") flat = ToUpperAscii(value) == "YES";
+    } else if (section == "[WINDOWS]" && !key.empty()) {
+      project.windows.push_back({key, WindowFields(value)});
+    } else if (section == "[FILES]") {
+      listed.push_back(trimmed);
+    }
+  }
+  if (project.compiledFile.empty()) throw UserError("CHM工程文件没有指定输出文件：" + path);
+
+  // Where a project's path is on disk, and its name inside the CHM (without "/").
+  auto onDisk = [&](std::string file) {
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return StartsWith(file, "/") ? file : project.folder + file;
+  };
+  auto inside = [&](const std::string& disk) {
+    if (!flat && StartsWith(disk, project.folder)) return disk.substr(project.folder.size());
+    return FileNameOf(disk);
+  };
+  project.compiledFile = onDisk(project.compiledFile);
+
+  FileList list(project);
+  if (!project.defaultTopic.empty()) {
+    const std::string disk = onDisk(project.defaultTopic);
+    project.defaultTopic = inside(disk);
+    if (!list.Add("/" + project.defaultTopic, disk)) {
+      throw UserError("找不到CHM文件的首页：" + disk);
+    }
+  }
+  if (!project.contentsFile.empty()) {
+    const std::string disk = onDisk(project.contentsFile);
+    project.contentsFile = inside(disk);
+    if (!list.Add("/" + project.contentsFile, disk)) {
+      throw UserError("找不到CHM文件的目录：" + disk);
+    }
+  }
+  for (const std::string& file : listed) {
+    const std::string disk = onDisk(file);
+    if (!list.Add("/" + inside(disk), disk)) project.missing.push_back(disk);
+  }
+  AddReferencedFiles(project, list);
+  return project;
+}
+
+}  // namespace pagora::chm
