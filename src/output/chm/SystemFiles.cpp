@@ -178,7 +178,7 @@ std::vector<ArchiveFile> SystemFiles(const HelpProject& project,
   PutU32(lcid, 0);
   system += SystemRecord(4, lcid);
   if (!project.defaultTopic.empty()) system += SystemRecord(2, Zero(Ansi(project.defaultTopic)));
-  system += SystemRecord(3, Zero(Ansi(project.title)));
+  if (!project.title.empty()) system += SystemRecord(3, Zero(Ansi(project.title)));
   system += SystemRecord(6, Zero(Ansi(StemLower(project.compiledFile))));
   if (!project.defaultWindow.empty()) system += SystemRecord(5, Zero(Ansi(project.defaultWindow)));
   if (!project.contentsFile.empty()) {
