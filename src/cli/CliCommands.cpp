@@ -60,10 +60,6 @@ bool NeedsFonts(const std::vector<std::string>& args) {
   return !args.empty() && args[0] == "annotate";
 }
 
-bool NeedsRenderer(const std::vector<std::string>& args) {
-  return args.size() >= 3 && (args[0] == "output" || args[0] == "book") && IsPictureKind(args[2]);
-}
-
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes) {
   if (args.empty()) throw UsageError("no command given");
   const std::string& command = args[0];

@@ -18,13 +18,11 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Runs one command (its name first, then its arguments). Throws UsageError for bad
-// arguments and UserError for failures the user should read.
-// Whether the command makes pictures or a PDF, which takes the web renderer.
-bool NeedsRenderer(const std::vector<std::string>& args);
 // Whether the command draws text (annotate): fonts need an application object.
 bool NeedsFonts(const std::vector<std::string>& args);
 
+// Runs one command (its name first, then its arguments). Throws UsageError for bad
+// arguments and UserError for failures the user should read.
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes);
 
 extern const char* const kCliUsage;

@@ -1,6 +1,5 @@
 // pagora-cli: the catalog core without windows, for scripts and batch work.
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <exception>
@@ -15,9 +14,8 @@
 #include "base/UserError.h"
 #include "cli/CliCommands.h"
 #include "cli/CliUi.h"
+#include "cli/RendererModule.h"
 #include "platform/LinuxShell.h"
-#include "render/WebEngineRenderer.h"
-#include "render/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
   using namespace pagora;
@@ -42,20 +40,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Pictures and PDFs are drawn by the web renderer, which needs a (windowless)
-  // application object; the other commands start without one.
-  std::unique_ptr<QApplication> application;
-  std::unique_ptr<WebEngineRendererFactory> renderers;
-  if (NeedsRenderer(args)) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    PrepareWebEngine();
-    application = std::make_unique<QApplication>(argc, argv);
-    renderers = std::make_unique<WebEngineRendererFactory>(1280, 1024);
-  }
+  // Pictures and PDFs are drawn by the web renderer, a module loaded when the first
+  // picture is drawn (with its windowless application object): the other commands
+  // start without the browser engine.
+  LazyRendererFactory renderers(argc, argv, 1280, 1024);
   // Texts on pictures are drawn with the system's fonts, which need a (windowless)
   // application object as well.
   std::unique_ptr<QGuiApplication> fonts;
-  if (!application && NeedsFonts(args)) {
+  if (NeedsFonts(args)) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fonts = std::make_unique<QGuiApplication>(argc, argv);
   }
@@ -69,7 +61,7 @@ int main(int argc, char** argv) {
                     appDir.empty() ? ResolveAppDir(ProgramFolder())
                                    : WithTrailingSlash(std::filesystem::absolute(appDir).string()),
                     shell};
-    context.renderers = renderers.get();
+    context.renderers = &renderers;
     return RunCliCommand(args, context, answerYes);
   } catch (const UsageError& error) {
     std::cerr << "pagora-cli: " << error.what() << "\n\n" << kCliUsage;

@@ -35,7 +35,7 @@ void CopyShippedData(const std::string& appDir) {
 class Cli : public ::testing::Test {
  protected:
   CliRun Call(std::vector<std::string> args) {
-    args.insert(args.begin(), {PAGORA_CLI, "--appdir", app.path()});
+    args.insert(args.begin(), {program, "--appdir", app.path()});
     const std::string outPath = work / "stdout", errPath = work / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -73,6 +73,7 @@ class Cli : public ::testing::Test {
   }
 
   test::TempDir app, work;
+  std::string program = PAGORA_CLI;
 };
 
 TEST_F(Cli, NewGetSetFieldItemsRoundTrip) {
@@ -276,6 +277,27 @@ TEST_F(Cli, PicturesAndPdfBesideThePageInItsOwnFolder) {
   EXPECT_NE(book.err.find("目录册中没有可以转换为图片的文件，没有生成PDF。"), std::string::npos)
       << book.err;
   EXPECT_FALSE(std::filesystem::exists(work / "out/册/样品册.pdf"));
+}
+
+// The browser engine is a module loaded only to draw pictures: a program without it
+// beside it does everything else, and says what is missing when asked for a picture.
+TEST_F(Cli, TheRendererModuleIsLoadedOnlyToDrawPictures) {
+  MakeOutputPage();
+  test::MakeFolder(work / "bin");
+  std::filesystem::copy_file(PAGORA_CLI, work / "bin/pagora-cli");
+  std::filesystem::permissions(work / "bin/pagora-cli", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  program = work / "bin/pagora-cli";
+  const CliRun items = Call({"items", Page()});
+  EXPECT_EQ(items.exit, 0) << items.err;
+  EXPECT_NE(items.out.find("a.jpg"), std::string::npos);
+  const CliRun html = Call({"output", Page(), "html"});
+  EXPECT_EQ(html.exit, 0) << html.err;
+  const CliRun pdf = Call({"output", Page(), "pdf"});
+  EXPECT_EQ(pdf.exit, 1);
+  EXPECT_NE(pdf.err.find("[错误] 无法加载网页渲染组件（libpagora_render.so）："), std::string::npos)
+      << pdf.err;
+  EXPECT_FALSE(std::filesystem::exists(work / "out/Q7.pdf"));
 }
 
 TEST_F(Cli, FillSwapAndMove) {
