@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed of Pagora against peer tools on the same input; prints the ratios.
 #   page load:  open a page of 10,000 items into the grid model vs iconv of the file
+#   cli items:  pagora-cli items of that page, a whole process, vs iconv of the file
 #   field write: one write in a page of 100 and of 10,000 items (should not grow)
 #   import:     200 pictures of 3000 x 2000 with thumbnails vs vipsthumbnail
 #   annotate:   batch text on 200 photos of 3000 x 2000 vs convert -annotate (annotate.sh)
@@ -14,6 +15,7 @@
 #   search:     1,000 saved pages of 100 items vs grep -l over them in UTF-8
 #   window:     a page of 1,000 pictures opened in the main window vs the grid model
 #               alone; scrolling through it
+#   chm:        a page of 300 photos as CHM vs cp -r and chmcmd (chm.sh)
 #   capture:    a generated page about 10,000 pixels tall captured into one JPEG vs
 #               chromium --headless --screenshot; memory of a capture near 60,000 pixels
 set -euo pipefail
@@ -40,6 +42,9 @@ page="$data/page-10000.pgt"
 ours=$("$bench" load "$page" 2>/dev/null)
 peer=$(best_of iconv -f GB18030 -t UTF-8 "$page")
 echo "page load, 10,000 items ($(wc -l <"$page") lines): pagora ${ours}s, iconv ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 3)"
+# The same as whole processes: pagora-cli items starts without the browser engine.
+ours=$(best_of "$root/build/bin/pagora-cli" items "$page")
+echo "pagora-cli items, 10,000 items: pagora-cli ${ours}s, iconv ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 5)"
 
 small=$("$bench" field-write 100)
 large=$("$bench" field-write 10000)

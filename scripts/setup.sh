@@ -4,6 +4,7 @@
 # the benchmarks compare against, "fuzz" for the fuzzing compiler.
 set -euo pipefail
 
+# fp-utils (chmcmd) is only the CHM peer the tests compare with.
 packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libzip-dev zlib1g-dev libgtest-dev
   python3 fp-utils libchm-bin libhpdf-dev poppler-utils
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev libvulkan-dev

@@ -144,12 +144,20 @@ int ItemsCommand(const std::vector<std::string>& args, Context& context) {
     context.ui.Inform("商品资料", "页面中没有商品资料：" + args[1]);
     return kExitFailed;
   }
+  // One write of the whole listing: a page may hold ten thousand items.
+  std::string listing;
   for (int k = 1; k <= session.grid.ItemCount(); ++k) {
     const ProductItem& item = session.grid.Item(k);
-    std::cout << k << '\t' << item.picture;
-    for (const FieldText& field : item.fields) std::cout << '\t' << field.value;
-    std::cout << '\n';
+    listing += std::to_string(k);
+    listing += '\t';
+    listing += item.picture;
+    for (const FieldText& field : item.fields) {
+      listing += '\t';
+      listing += field.value;
+    }
+    listing += '\n';
   }
+  std::cout.write(listing.data(), std::streamsize(listing.size()));
   return kExitOk;
 }
 
