@@ -5,6 +5,7 @@ a binary PPM and `convert` writes the PNG that is kept.  A Gray is a rectangle o
 the screen as grey levels, 0 black to 255 white; its coordinates are the screen's.
 """
 
+import ctypes
 import subprocess
 
 WHITE = 255
@@ -49,7 +50,7 @@ class Shot:
 
     @staticmethod
     def take():
-        ppm = subprocess.run(["import", "-window", "root", "ppm:-"], check=True,
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
         return Shot(ppm)
 
@@ -173,14 +174,14 @@ def ink_mask(img, box, threshold=INK, drop_caret=False):
 
 
 def best_match(template, region):
-    """How well the template's dark pixels cover the same pattern somewhere in the
-    region: the best share of pixels in common (1.0 when identical)."""
+    """Where in the region the template's dark pixels best recur: (share of pixels
+    in common, 1.0 when identical; x and y of the place in the region)."""
     t_rows, t_w, t_h = template
     r_rows, r_w, r_h = region
     if t_w > r_w or t_h > r_h:
-        return 0.0
+        return 0.0, 0, 0
     full = (1 << t_w) - 1
-    best = 0.0
+    best = (0.0, 0, 0)
     for dy in range(r_h - t_h + 1):
         for dx in range(r_w - t_w + 1):
             both = either = 0
@@ -188,6 +189,81 @@ def best_match(template, region):
                 part = (r_rows[dy + i] >> dx) & full
                 both += (part & t_rows[i]).bit_count()
                 either += (part | t_rows[i]).bit_count()
-            if either and both / either > best:
-                best = both / either
+            if either and both / either > best[0]:
+                best = (both / either, dx, dy)
     return best
+
+
+
+class Keys:
+    """Keys of the X server's keyboard for characters it has none for, so that
+    `xdotool type` presses a key of their own: left to itself it lends one key to
+    character after character, and a program that reads the key a moment later
+    gets the next character or none.  Wine gives a key it cannot place a key code
+    of its own only for the first few such keys it finds when it starts, so a few
+    keys are taken before it starts (reserve) and given the characters of each
+    text before it is typed (set)."""
+
+    def __init__(self):
+        self.x11 = x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_int)]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.codes = []
+
+    def _table(self, display):
+        low, high = ctypes.c_int(), ctypes.c_int()
+        self.x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        table = self.x11.XGetKeyboardMapping(display, low.value, high.value - low.value + 1,
+                                             ctypes.byref(per))
+        n = per.value
+        keys = {code: [table[(code - low.value) * n + i] for i in range(n)]
+                for code in range(low.value, high.value + 1)}
+        self.x11.XFree(table)
+        return keys, n
+
+    def _change(self, mapping):
+        display = self.x11.XOpenDisplay(None)
+        if not display:
+            raise RuntimeError("no X display")
+        try:
+            keys, n = self._table(display)
+            if mapping is None:
+                return keys
+            for code, sym in mapping:
+                syms = (ctypes.c_ulong * n)(*([sym, sym] + [0] * (n - 2)))
+                self.x11.XChangeKeyboardMapping(display, code, n, syms, 1)
+            self.x11.XSync(display, 0)
+        finally:
+            self.x11.XCloseDisplay(display)
+        return None
+
+    @staticmethod
+    def _sym(c):
+        return ord(c) if ord(c) < 0x100 else 0x01000000 | ord(c)
+
+    def reserve(self, count):
+        keys = self._change(None)
+        self.codes = [code for code, syms in keys.items() if code > 8 and not any(syms)][:count]
+        if len(self.codes) < count:
+            raise RuntimeError("the keyboard has no %d free keys" % count)
+        # Placeholders the keyboard has no key for: 一, 丁, 七...
+        self._change([(code, 0x01004E00 + k) for k, code in enumerate(self.codes)])
+
+    def set(self, text):
+        keys = self._change(None)
+        present = {sym for code, syms in keys.items() if code not in self.codes for sym in syms}
+        wanted = [self._sym(c) for c in dict.fromkeys(text) if self._sym(c) not in present]
+        if len(wanted) > len(self.codes):
+            raise RuntimeError("%r has more than %d characters without a key"
+                               % (text, len(self.codes)))
+        self._change(list(zip(self.codes, wanted)))

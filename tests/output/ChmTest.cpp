@@ -82,7 +82,9 @@ TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
       SinglePageChmProject(dir / "out/", "Q", "中文", {dir / "a/x.jpg", dir / "b/x.jpg"});
   project[5] = "Default topic=" + (dir / "t.htm");
   test::WriteLines(dir / "p.hhp", project);
-  EXPECT_THROW(TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr), UserError);
+  // A CHM made before stays as it was, and nothing is left beside it.
+  test::MakeFolder(dir / "out");
+  test::WriteBytes(dir / "out/Q.chm", "yesterday's catalog");
   EXPECT_EQ(test::ThrownMessage([&] { TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr); }),
             "CHM文件中不能有两个同名的文件：“" + (dir / "a/x.jpg") + "”和“" + (dir / "b/x.jpg") + "”。");
   project.resize(14);
@@ -90,7 +92,10 @@ TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
   test::WriteLines(dir / "p.hhp", project);
   EXPECT_EQ(test::ThrownMessage([&] { TChmCompiler::Instance().Compile(dir / "p.hhp", nullptr); }),
             "找不到CHM文件的首页：" + (dir / "none.htm"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/Q.chm"));
+  EXPECT_EQ(test::ReadBytes(dir / "out/Q.chm"), "yesterday's catalog");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
