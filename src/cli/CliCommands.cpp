@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliSupport.h"
+#include "cli/Modules.h"
 
 namespace pagora {
 
@@ -56,10 +57,6 @@ const char* const kCliUsage =
 
 using namespace cli;
 
-bool NeedsFonts(const std::vector<std::string>& args) {
-  return !args.empty() && args[0] == "annotate";
-}
-
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes) {
   if (args.empty()) throw UsageError("no command given");
   const std::string& command = args[0];
@@ -76,7 +73,7 @@ int RunCliCommand(const std::vector<std::string>& args, Context& context, bool a
   if (command == "book") return BookCommand(args, context);
   if (command == "book-add") return BookAddCommand(args, context);
   if (command == "fill") return FillCommand(args, context);
-  if (command == "annotate") return AnnotateCommand(args, context);
+  if (command == "annotate") return RunAnnotateModule(args, context);
   if (command == "install-actions") return InstallActionsCommand(args, context);
   if (command == "swap") return SwapItemsCommand(args, context);
   if (command == "move") return MoveItemCommand(args, context);

@@ -18,9 +18,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Whether the command draws text (annotate): fonts need an application object.
-bool NeedsFonts(const std::vector<std::string>& args);
-
 // Runs one command (its name first, then its arguments). Throws UsageError for bad
 // arguments and UserError for failures the user should read.
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes);

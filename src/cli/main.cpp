@@ -1,6 +1,5 @@
 // pagora-cli: the catalog core without windows, for scripts and batch work.
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -14,7 +13,7 @@
 #include "base/UserError.h"
 #include "cli/CliCommands.h"
 #include "cli/CliUi.h"
-#include "cli/RendererModule.h"
+#include "cli/Modules.h"
 #include "platform/LinuxShell.h"
 
 int main(int argc, char** argv) {
@@ -42,15 +41,8 @@ int main(int argc, char** argv) {
 
   // Pictures and PDFs are drawn by the web renderer, a module loaded when the first
   // picture is drawn (with its windowless application object): the other commands
-  // start without the browser engine.
+  // start without the browser engine, and without Qt.
   LazyRendererFactory renderers(argc, argv, 1280, 1024);
-  // Texts on pictures are drawn with the system's fonts, which need a (windowless)
-  // application object as well.
-  std::unique_ptr<QGuiApplication> fonts;
-  if (NeedsFonts(args)) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    fonts = std::make_unique<QGuiApplication>(argc, argv);
-  }
 
   CliUi ui(answerYes);
   SystemClock clock;

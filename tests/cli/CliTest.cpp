@@ -279,9 +279,10 @@ TEST_F(Cli, PicturesAndPdfBesideThePageInItsOwnFolder) {
   EXPECT_FALSE(std::filesystem::exists(work / "out/册/样品册.pdf"));
 }
 
-// The browser engine is a module loaded only to draw pictures: a program without it
-// beside it does everything else, and says what is missing when asked for a picture.
-TEST_F(Cli, TheRendererModuleIsLoadedOnlyToDrawPictures) {
+// What needs Qt is in modules loaded only by the commands that use them: a program
+// without them beside it does everything else, and says what is missing when asked
+// for a picture or a text on one.
+TEST_F(Cli, TheModulesAreLoadedOnlyByTheCommandsThatUseThem) {
   MakeOutputPage();
   test::MakeFolder(work / "bin");
   std::filesystem::copy_file(PAGORA_CLI, work / "bin/pagora-cli");
@@ -298,6 +299,11 @@ TEST_F(Cli, TheRendererModuleIsLoadedOnlyToDrawPictures) {
   EXPECT_NE(pdf.err.find("[错误] 无法加载网页渲染组件（libpagora_render.so）："), std::string::npos)
       << pdf.err;
   EXPECT_FALSE(std::filesystem::exists(work / "out/Q7.pdf"));
+  const CliRun annotate = Call({"annotate", Page(), "--text", "10,10,样品"});
+  EXPECT_EQ(annotate.exit, 1);
+  EXPECT_NE(annotate.err.find("[错误] 无法加载图片写字组件（libpagora_annotate.so）："),
+            std::string::npos)
+      << annotate.err;
 }
 
 TEST_F(Cli, FillSwapAndMove) {

@@ -1,14 +1,22 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/Context.h"
 #include "platform/HtmlRenderer.h"
 
 namespace pagora {
 
-// Renderers from the renderer module, loaded the first time one is asked for: the
-// commands that draw no picture never load the browser engine. The module is looked
+// The parts of pagora-cli that need Qt live in modules of their own, loaded by the
+// commands that use them: the others start without Qt's libraries. A module is looked
 // for beside the program, then where installing puts it.
+
+// Loads the module `fileName`; throws UserError naming it as `what` when it cannot.
+void* LoadCliModule(const std::string& fileName, const std::string& what);
+
+// Renderers from the renderer module, loaded the first time one is asked for.
 class LazyRendererFactory final : public HtmlRendererFactory {
  public:
   LazyRendererFactory(int& argc, char** argv, int desktopWidth, int desktopHeight);
@@ -27,5 +35,8 @@ class LazyRendererFactory final : public HtmlRendererFactory {
   std::unique_ptr<HtmlRendererFactory> loaded_;
   void (*stop_)() = nullptr;
 };
+
+// The annotate command, run by the picture module (texts are drawn with Qt).
+int RunAnnotateModule(const std::vector<std::string>& args, Context& context);
 
 }  // namespace pagora
