@@ -10,10 +10,11 @@ packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libzip
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev libvulkan-dev
   fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdg-utils shared-mime-info
   desktop-file-utils
-  g++-mingw-w64-x86-64-win32 wine64 wine python3-chm p7zip-full)
+  g++-mingw-w64-x86-64-win32 wine64 wine python3-chm p7zip-full
+  xdotool openbox imagemagick x11-utils locales)
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libvips-tools bc zip img2pdf chromium imagemagick) ;;
+    bench) packages+=(libvips-tools bc zip img2pdf chromium) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "setup.sh: unknown option '$extra' (use bench or fuzz)" >&2; exit 2 ;;
   esac

@@ -44,13 +44,29 @@ std::string TemporaryPattern(const std::string& path) {
   return (folder.empty() ? std::string("./") : folder) + "." + FileNameOf(path) + ".tmp-XXXXXX";
 }
 
+// The permissions a file put in place of `path` gets: those of the file it replaces,
+// else what a new file gets under the umask (mkstemp's own 0600 would hide outputs
+// from the other users of a shared folder).
+mode_t ModeForReplacing(const std::string& path) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 std::string MakeTemporaryBeside(const std::string& target) {
   std::string temp = TemporaryPattern(target);
   const int fd = mkstemp(temp.data());
   if (fd < 0) ThrowWriteError(target, errno);
+  const int error = fchmod(fd, ModeForReplacing(target)) == 0 ? 0 : errno;
   close(fd);
+  if (error != 0) {
+    unlink(temp.c_str());
+    ThrowWriteError(target, error);
+  }
   return temp;
 }
 
@@ -59,15 +75,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Durabi
   const int fd = mkstemp(tempName.data());
   if (fd < 0) ThrowWriteError(path, errno);
 
-  struct stat old {};
-  mode_t mode = 0666;
-  if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
+  const mode_t mode = ModeForReplacing(path);
 
   int error = 0;
   const char* data = bytes.data();

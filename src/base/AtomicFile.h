@@ -17,7 +17,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 
 // Makes an empty temporary file of ours beside `target` (".NAME.tmp-XXXXXX", which
 // IsTemporaryFileName knows and later runs sweep) and returns its path, for a file
-// written piece by piece and then moved into place. Throws UserError.
+// written piece by piece and then moved into place. It has the permissions of the
+// target it will replace, or of a new file. Throws UserError.
 std::string MakeTemporaryBeside(const std::string& target);
 
 // Puts a copy of `source` in place of `target`: the copy is made beside the target and

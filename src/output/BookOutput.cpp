@@ -323,7 +323,9 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     case BookOutputKind::Chm: {
       StageFiles(stage, files, extras);
       WriteTextLines(stage + "images/tmpchm.hhp",
-                     BookChmProject(work.Path(), bookName, defaultName, chinese, madeNames));
+                     BookChmProject(work.Path(), bookName,
+                                    Trim(book.Name()).empty() ? bookName : std::string(Trim(book.Name())),
+                                    defaultName, chinese, madeNames));
       WriteTextLines(stage + "images/Contents.hhc", BookChmContents(contents));
       TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp",
                                        [&](const std::string& line, int percent) {

@@ -26,7 +26,7 @@ Lines SinglePageChmProject(const std::string& folder, const std::string& number,
   return lines;
 }
 
-Lines BookChmProject(const std::string& bookDir, const std::string& book,
+Lines BookChmProject(const std::string& bookDir, const std::string& book, const std::string& title,
                      const std::string& defaultName, bool chinese,
                      const std::vector<std::string>& names) {
   Lines lines = {
@@ -39,6 +39,9 @@ Lines BookChmProject(const std::string& bookDir, const std::string& book,
       "Display compile progress=Yes",
       "Full-text search=Yes",
       chinese ? "Language=0x804 中文(中国)" : "Language=0x409 英语(美国)",
+      // The window has no caption of its own: the viewer shows this title instead of
+      // an unnamed window.
+      "Title=" + title,
       "",
       "[WINDOWS]",
       "WindowName=,\"Contents.hhc\",,\"" + defaultName + "\",\"" + defaultName +

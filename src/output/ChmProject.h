@@ -13,8 +13,8 @@ Lines SinglePageChmProject(const std::string& folder, const std::string& number,
                            const std::string& language, const std::vector<std::string>& files);
 
 // The project of a book: its output files (names in the project's folder), the contents
-// file "Contents.hhc" and full-text search.
-Lines BookChmProject(const std::string& bookDir, const std::string& book,
+// file "Contents.hhc", full-text search, and the book's name as the viewer's title.
+Lines BookChmProject(const std::string& bookDir, const std::string& book, const std::string& title,
                      const std::string& defaultName, bool chinese,
                      const std::vector<std::string>& names);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/Paths.h"
 #include "base/TempFolder.h"
 #include "base/UserError.h"
 #include "support/TestFiles.h"
@@ -30,6 +31,24 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporaryFile) {
   stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A file written piece by piece gets the permissions the file it replaces had, or a
+// new file's: not the owner-only mode of a private temporary.
+TEST(AtomicFile, ATemporaryBesideATargetHasTheTargetsPermissions) {
+  test::TempDir dir;
+  const mode_t mask = umask(022);
+  const std::string fresh = MakeTemporaryBeside(dir / "catalog.chm");
+  test::WriteBytes(dir / "kept.chm", "old");
+  chmod((dir / "kept.chm").c_str(), 0640);
+  const std::string replacing = MakeTemporaryBeside(dir / "kept.chm");
+  umask(mask);
+  struct stat st {};
+  stat(fresh.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  stat(replacing.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_TRUE(IsTemporaryFileName(FileNameOf(fresh)));
 }
 
 TEST(AtomicFile, FailureKeepsTheOldFileAndCleansUp) {

@@ -96,10 +96,12 @@ cleanup() {
   wait "$openbox_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  wm_up && break
   sleep 0.1
 done
+wm_up || { echo "run.sh: openbox did not start (see $work/openbox.log)" >&2; exit 1; }
 
 "${chinese[@]}" wine wineboot --init >"$work/wineboot.log" 2>&1
 wineserver -w
@@ -111,10 +113,11 @@ status=0
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
 "${chinese[@]}" "$python" "$here/viewer.py" book "$book_chm" --shots "$work/shots" "${page_args[@]}" \
-  --caption "" --caption "$book_name" \
+  --caption "$book_name" \
   --search BW-301 --search glass --search 目录 --search 台灯 \
   --search 保温杯目录 --search 玻璃瓶目录 --search 台灯目录 --search QZ-999 || status=1
 
+echo "screenshots and the viewer's logs: $work/shots"
 if [ $status -eq 0 ]; then
   echo "The viewer shows both CHM files as expected."
 else

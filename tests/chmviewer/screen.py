@@ -1,7 +1,8 @@
 """Reading what a window shows from screenshots of the X display.
 
 Only the Python standard library: ImageMagick's `import` takes the screenshot as
-a binary PPM and `convert` writes the PNG that is kept.  A Gray is a rectangle of
+a binary PPM and `convert` writes the PNG that is kept; Keys talks to libX11
+through ctypes.  A Gray is a rectangle of
 the screen as grey levels, 0 black to 255 white; its coordinates are the screen's.
 """
 
@@ -70,13 +71,12 @@ def largest_white_rect(img, x_from=None, x_to=None):
     heights = [0] * n
     best, found = 0, None
     for j, row in enumerate(img.rows):
-        part = row[lo:lo + n]
+        span = row[lo:lo + n]
         for i in range(n):
-            heights[i] = heights[i] + 1 if part[i] == WHITE else 0
+            heights[i] = heights[i] + 1 if span[i] == WHITE else 0
         stack = []  # indices of rising heights
         for i in range(n + 1):
             h = heights[i] if i < n else 0
-            start = i
             while stack and heights[stack[-1]] >= h:
                 k = stack.pop()
                 left = stack[-1] + 1 if stack else 0
@@ -84,13 +84,12 @@ def largest_white_rect(img, x_from=None, x_to=None):
                 if area > best:
                     best = area
                     found = (x_from + left, img.y0 + j - heights[k] + 1, x_from + i - 1, img.y0 + j)
-                start = left
             stack.append(i)
     return found
 
 
 def white_box_around(img, rect):
-    """The white inside of the box whose empty lower part is rect: from rect's bottom
+    """The white inside of the box whose empty bottom is rect: from rect's bottom
     row out to the box's sides, and up the left inner edge to its top."""
     x0, y0, x1, y1 = rect
     while img.inside(x0 - 1, y1) and img.at(x0 - 1, y1) == WHITE:
@@ -135,7 +134,7 @@ def ink_columns(img, x0, x1, y0, y1, threshold=INK):
 
 
 def clusters(xs, gap):
-    """Groups of sorted positions, split where two are more than gap apart."""
+    """Groups of sorted positions, split where the distance between two exceeds gap."""
     groups = []
     for x in xs:
         if groups and x - groups[-1][-1] <= gap:
@@ -175,24 +174,26 @@ def ink_mask(img, box, threshold=INK, drop_caret=False):
 
 def best_match(template, region):
     """Where in the region the template's dark pixels best recur: (share of pixels
-    in common, 1.0 when identical; x and y of the place in the region)."""
+    in common, 1.0 when identical; x and y of the place in the region).  The
+    template may stand out of a smaller region."""
     t_rows, t_w, t_h = template
     r_rows, r_w, r_h = region
-    if t_w > r_w or t_h > r_h:
-        return 0.0, 0, 0
+    pad = max(0, t_h - r_h)
+    r_rows = [0] * pad + list(r_rows) + [0] * pad
+    r_h += 2 * pad
+    r_w = max(r_w, t_w)
     full = (1 << t_w) - 1
     best = (0.0, 0, 0)
     for dy in range(r_h - t_h + 1):
         for dx in range(r_w - t_w + 1):
             both = either = 0
             for i in range(t_h):
-                part = (r_rows[dy + i] >> dx) & full
-                both += (part & t_rows[i]).bit_count()
-                either += (part | t_rows[i]).bit_count()
+                piece = (r_rows[dy + i] >> dx) & full
+                both += (piece & t_rows[i]).bit_count()
+                either += (piece | t_rows[i]).bit_count()
             if either and both / either > best[0]:
-                best = (both / either, dx, dy)
+                best = (both / either, dx, dy - pad)
     return best
-
 
 
 class Keys:

@@ -6,6 +6,7 @@ the viewer shows something wrong:  PAGORA_CHMVIEWER_SPOIL=WAY bash run.sh ...
   truncate   both files cut to half their length
   text       the book's page text "BW-301" becomes "BW-3O1" (what the search reads)
   title      the book's second Contents entry is titled 玻璃杯目录, not 玻璃瓶目录
+  encoding   the book's second Contents title is UTF-8 (玻璃瓶 and a blank), not GB18030
   order      the book's first two Contents entries swap titles
   start      the page loses its start page (its directory entry renamed)
 
@@ -42,6 +43,8 @@ def main():
         replace(book, b"BW-301", b"BW-3O1")
     elif way == "title":
         replace(book, name + gb("玻璃瓶目录"), name + gb("玻璃杯目录"))
+    elif way == "encoding":
+        replace(book, name + gb("玻璃瓶目录"), name + "玻璃瓶 ".encode("utf-8"))
     elif way == "order":
         replace(book, name + gb("保温杯目录"), name + gb("@@@@@@@@@@"))
         replace(book, name + gb("玻璃瓶目录"), name + gb("保温杯目录"))

@@ -9,7 +9,7 @@
       searches the pages itself) lists for each QUERY as many topics as there are
       pages holding it (TITLE or one of its TEXTs, ASCII letters in any case).  A
       query is typed into the viewer, so the letters the viewer draws for it are a
-      reference that does not come from the CHM: where a query is part of a page's
+      reference that does not come from the CHM: where a query occurs in a page's
       title, those letters must appear in that page's line of the Contents tab and
       nowhere else in it, and in every line the search lists; a query that is a
       whole title must fill its line.
@@ -28,9 +28,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen  # noqa: E402
 
-MATCH = 0.9      # share of letter pixels in common for "the same letters"
-WINDOW_WAIT = 30  # seconds for the viewer's window (a new prefix starts slowly)
-SETTLE_WAIT = 5   # seconds for what a click or a key changes to show
+MATCH = 0.97     # share of letter pixels in common for "the same letters" (the same
+                 # letters drawn alike share all; one letter of five changed, 0.87)
+WINDOW_WAIT = 60  # seconds for the viewer's window (a new prefix starts slowly)
+SETTLE_WAIT = 10  # seconds for what a click or a key changes to show
 
 
 class Failure(Exception):
@@ -43,7 +44,7 @@ def run(*args):
 
 
 def xdo(*args):
-    subprocess.run(("xdotool",) + args, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(("xdotool",) + args, check=True, stdout=subprocess.DEVNULL, timeout=20)
 
 
 def client_windows():
@@ -148,7 +149,7 @@ def check_page(args):
 # --- the window of a book ---------------------------------------------------
 
 class Layout:
-    """Where the parts of the navigation pane are on the screen."""
+    """Where the navigation pane and its list are on the screen."""
 
     def __init__(self, img):
         self.topic = screen.largest_white_rect(img)
@@ -207,7 +208,7 @@ def click(x, y):
     xdo("mousemove", str(x), str(y), "click", "1")
 
 
-def settle(read, ready, what):
+def settle(read, ready):
     """Screenshots until read(shot) gives the same answer twice running and ready
     accepts it, or SETTLE_WAIT passes: the last shot and answer."""
     deadline = time.monotonic() + SETTLE_WAIT
@@ -268,8 +269,7 @@ def check_book(args):
             return (str(e),)
         return (layout.box, tuple(layout.lines(img)))
 
-    shot, state = settle(read_contents, lambda v: len(v) == 2 and len(v[1]) == len(pages),
-                         "the Contents tab")
+    shot, state = settle(read_contents, lambda v: len(v) == 2 and len(v[1]) == len(pages))
     path = os.path.join(args.shots, "book-contents.png")
     shot.save(path)
     print("screenshot: " + path)
@@ -304,7 +304,7 @@ def check_book(args):
         return (lay.box, edit_field(img, lay.box))
 
     shot, state = settle(read_search, lambda v: len(v) == 2 and v[1] is not None
-                         and v[0][1] > layout.box[1] + 10, "the Search tab")
+                         and v[0][1] > layout.box[1] + 10)
     if len(state) == 1 or state[1] is None:
         shot.save(os.path.join(args.shots, "book-search-tab.png"))
         raise Failure("clicking the Search tab shows no query field")
@@ -328,7 +328,7 @@ def check_book(args):
             return (typed is not None, tuple(results.lines(img)))
 
         shot, (typed, found) = settle(read_results,
-                                      lambda v: v[0] and len(v[1]) == len(want), "the search")
+                                      lambda v: v[0] and len(v[1]) == len(want))
         path = os.path.join(args.shots, "book-search-%d.png" % n)
         shot.save(path)
         print("screenshot: %s (search %r: %d topics listed, %d pages hold it)"
@@ -347,6 +347,8 @@ def check_book(args):
         for i, mask in enumerate(contents_masks[:len(pages)]):
             score, dx, _ = screen.best_match(letters, mask) if mask else (0.0, 0, 0)
             holds = query in titles[i]
+            print("  Contents line %d against the typed %r: %.2f of the letter pixels in common"
+                  % (i + 1, query, score))
             if holds and score < MATCH:
                 failures.append("the Contents line of page %d does not show %r (of its title "
                                 "%r): letters in common %.2f" % (i + 1, query, titles[i], score))

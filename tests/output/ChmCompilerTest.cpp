@@ -66,11 +66,11 @@ TEST(ChmCompiler, APageAndABookAsTheViewerReadsThem) {
   test::WriteBytes(dir / "p2.htm", "<title>Second</title>two");
   test::WriteLines(dir / "Contents.hhc", BookChmContents({{"第一页", "p1.htm"}, {"Second", "p2.htm"}}));
   test::WriteLines(dir / "book.hhp",
-                   BookChmProject(folder, "册", "p1.htm", true, {"p1.htm", "p2.htm", "Contents.hhc"}));
+                   BookChmProject(folder, "册", "样品册", "p1.htm", true, {"p1.htm", "p2.htm", "Contents.hhc"}));
   chm::CompileHelpProject(dir / "book.hhp", {});
   const std::string book = dir / "册.chm";
   EXPECT_EQ(PythonReads(book, dir / "book.txt"),
-            "/p1.htm\n\n/Contents.hhc\n(b'cp936', b'Chinese_PRC', b'Simplified Chinese')\n");
+            "/p1.htm\n样品册\n/Contents.hhc\n(b'cp936', b'Chinese_PRC', b'Simplified Chinese')\n");
   ASSERT_EQ(std::system(("extract_chmLib '" + book + "' '" + (dir / "y") + "' >/dev/null").c_str()), 0);
   EXPECT_EQ(ReadTextLines(dir / "y/Contents.hhc").lines, ReadTextLines(dir / "Contents.hhc").lines);
   ASSERT_EQ(std::system(("7z l '" + book + "' > '" + (dir / "7z.txt") + "' 2>&1").c_str()), 0)

@@ -75,11 +75,11 @@ TEST(ChmPeer, APageAndABookAgreeWithThePeerWhereItIsRight) {
 
   std::filesystem::remove(dir / "peer.chm");
   const auto [book, bookFields] = CompileWithBoth(
-      folder, BookChmProject(folder, "book", "tmpfile.htm", true,
+      folder, BookChmProject(folder, "book", "家居样品册", "tmpfile.htm", true,
                              {"tmpfile.htm", "p2.htm", "cup.jpg", "Contents.hhc"}),
       folder + "book.chm");
   EXPECT_EQ(book, "");
-  for (const char* line : {"system.0=Contents.hhc\n", "system.4.fulltext=1\n", "system.6=book\n",
+  for (const char* line : {"system.0=Contents.hhc\n", "system.3=家居样品册\n", "system.4.fulltext=1\n", "system.6=book\n",
                            "window0.contents=Contents.hhc\n", "window0.buttons=0x307e\n",
                            "topic1=Teapot | p2.htm\n", "fulltext=yes\n"}) {
     EXPECT_NE(bookFields.find(line), std::string::npos) << line << bookFields;

@@ -87,7 +87,7 @@ TEST(ChmFullTextIndex, ChmlibSearchFindsWordsNumbersAndChinese) {
   test::WriteBytes(dir / "p2.htm", EncodeGb18030("<title>Teapot</title><p>TP&#45;20 紫砂茶壶 &amp; cups，保温</p>"));
   test::WriteLines(dir / "Contents.hhc", BookChmContents({{"杯", "p1.htm"}, {"壶", "p2.htm"}}));
   test::WriteLines(dir / "book.hhp",
-                   BookChmProject(folder, "册", "p1.htm", true, {"p1.htm", "p2.htm", "Contents.hhc"}));
+                   BookChmProject(folder, "册", "样品册", "p1.htm", true, {"p1.htm", "p2.htm", "Contents.hhc"}));
   chm::CompileHelpProject(dir / "book.hhp", {});
   EXPECT_EQ(Search(dir / "册.chm",
                    {"w hx", "w 001", "w STAINLESS", "w 保", "w 保温", "p 保温", "p 不锈钢", "p 紫砂",
@@ -118,7 +118,7 @@ TEST(ChmFullTextIndex, ATreeOfManyLeavesFindsTheFirstAndTheLastWord) {
   test::WriteBytes(dir / "many.htm", many);
   test::WriteBytes(dir / "few.htm", "<title>Few</title> w100000 zebra");
   test::WriteLines(dir / "book.hhp",
-                   BookChmProject(folder, "big", "many.htm", false, {"many.htm", "few.htm"}));
+                   BookChmProject(folder, "big", "Big", "many.htm", false, {"many.htm", "few.htm"}));
   test::WriteLines(dir / "Contents.hhc", BookChmContents({{"Many", "many.htm"}}));
   chm::CompileHelpProject(dir / "book.hhp", {});
   EXPECT_EQ(Search(dir / "big.chm", {"w w100000", "w w103000", "w w105999", "w w106000", "w zebra"},
