@@ -139,7 +139,8 @@ void MainWindow::BuildMenus() {
       {"MHT （单个网页档案）", PageOutputRequest::Mht},
       {"HTML （网页文件类型）", PageOutputRequest::Html},
       {"ZIP （压缩文件类型）", PageOutputRequest::Zip},
-      {"PGA Catalog 包文件", PageOutputRequest::Package}};
+      {"PGA Catalog 包文件", PageOutputRequest::Package},
+      {"Excel报价单(.xlsx)", PageOutputRequest::Xlsx}};
   for (const auto& [caption, request] : pageKinds) {
     singlePageActions_.push_back(AddCommand(pageOutputs_[0], QString::fromUtf8(caption),
                                             [this, r = request] { OutputPage(int(r)); }));
@@ -158,7 +159,8 @@ void MainWindow::BuildMenus() {
       {"MHT （单个网页文件）", BookOutputKind::Mht},
       {"HTML（网页文件类型）", BookOutputKind::Html},
       {"ZIP （压缩文件类型）", BookOutputKind::Zip},
-      {"PGA Catalog 包文件", BookOutputKind::Package}};
+      {"PGA Catalog 包文件", BookOutputKind::Package},
+      {"Excel报价单(.xlsx)", BookOutputKind::Xlsx}};
   for (const auto& [caption, kind] : bookKinds) {
     AddCommand(bookOutputs_[0], QString::fromUtf8(caption),
                [this, k = kind] { OutputBookAs(int(k)); });
@@ -240,6 +242,7 @@ void MainWindow::BuildOutputPopup() {
              [this] { PagePictures(false, true); });
   page("ZIP 压缩文件格式", PageOutputRequest::Zip);
   page("PGA Catalog包文件", PageOutputRequest::Package);
+  page("Excel报价单(.xlsx)", PageOutputRequest::Xlsx);
   pageOutputs_[1]->addSeparator();
   AddCommand(pageOutputs_[1], QStringLiteral("输出到指定目录"),
              [this] { OutputPage(int(PageOutputRequest::FromSettings)); });
@@ -262,6 +265,7 @@ void MainWindow::BuildOutputPopup() {
   book("PDF 输出为 pdf 格式", BookOutputKind::Pdf);
   book("ZIP 压缩包格式", BookOutputKind::Zip);
   book("PGA Catalog包文件", BookOutputKind::Package);
+  book("Excel报价单(.xlsx)", BookOutputKind::Xlsx);
   outputPopup_->addSeparator();
   languageAction_ = AddCommand(outputPopup_, QString(), [this] { SwitchOutputLanguage(session_); });
   connect(outputPopup_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);

@@ -25,7 +25,8 @@ PageOutputRequest ParseOutputKind(const std::string& kind) {
       {"mht", PageOutputRequest::Mht},
       {"chm", PageOutputRequest::Chm},
       {"pga", PageOutputRequest::Package},
-      {"preview", PageOutputRequest::Preview}};
+      {"preview", PageOutputRequest::Preview},
+      {"xlsx", PageOutputRequest::Xlsx}};
   const auto found = kKinds.find(kind);
   if (found == kKinds.end()) throw UsageError("unknown output kind '" + kind + "'");
   return found->second;
@@ -137,7 +138,7 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
       {"chm", BookOutputKind::Chm},       {"mht", BookOutputKind::Mht},
       {"pga", BookOutputKind::Package},   {"preview", BookOutputKind::Preview},
       {"jpg", BookOutputKind::JpgSingle}, {"jpg-paged", BookOutputKind::JpgPaged},
-      {"pdf", BookOutputKind::Pdf}};
+      {"pdf", BookOutputKind::Pdf},       {"xlsx", BookOutputKind::Xlsx}};
   const auto kind = kKinds.find(args[2]);
   if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);

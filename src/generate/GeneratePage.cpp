@@ -391,6 +391,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     case OutputMode::Chm:
     case OutputMode::Package:
     case OutputMode::PackageSource:
+    case OutputMode::Xlsx:
       if (!branches) {
         throw UserError(
             "这个版本还不能生成这种输出（MHT、CHM 或 Catalog包），请选择 HTML 或 ZIP。");

@@ -23,6 +23,8 @@ OutputMode ModeOfRequest(PageOutputRequest request, std::string_view outputSetti
       return OutputMode::PackageSource;
     case PageOutputRequest::Preview:
       return OutputMode::Preview;
+    case PageOutputRequest::Xlsx:
+      return OutputMode::Xlsx;
     case PageOutputRequest::FromSettings:
       break;
   }

@@ -16,11 +16,13 @@ enum class PageOutputRequest {
   Chm,
   Package,
   PackageSource,
-  Preview
+  Preview,
+  // The quotation as a spreadsheet: "Excel报价单(.xlsx)".
+  Xlsx
 };
 
 // What a run delivers.
-enum class OutputMode { Zip, Mht, Exe, Html, Chm, Package, PackageSource, Preview };
+enum class OutputMode { Zip, Mht, Exe, Html, Chm, Package, PackageSource, Preview, Xlsx };
 
 // The output kinds a page setting {输出方式} can hold.
 inline constexpr std::string_view kOutputChm = "CHM(帮助文件类型)";
@@ -28,6 +30,8 @@ inline constexpr std::string_view kOutputZip = "ZIP(压缩文件类型)";
 inline constexpr std::string_view kOutputMht = "MHT(单文件网页)";
 inline constexpr std::string_view kOutputHtml = "HTML(网页文件类型)";
 inline constexpr std::string_view kOutputPackage = "PGA(Catalog包文件)";
+// Asked for from the output menus only, never a value of the setting.
+inline constexpr std::string_view kOutputXlsx = "Excel报价单(.xlsx)";
 
 // The mode of a request; FromSettings reads the setting (surrounding blanks removed):
 // unknown values give Zip, "单文件RAR" gives Exe, the package value gives the package

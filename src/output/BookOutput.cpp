@@ -19,6 +19,7 @@
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
 #include "output/PictureExport.h"
+#include "output/xlsx/BookQuotation.h"
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
 
@@ -170,6 +171,20 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   ui.ShowProgress("总计：" + std::to_string(count) + " 个文件，正在处理第：1 个", 0, 100);
   const OutputFolderMade made(bookDir);
 
+  // The quotation as a spreadsheet is made from the pages themselves, not from their
+  // generated HTML.
+  if (request.kind == BookOutputKind::Xlsx) {
+    OutputFolder destination(bookDir, OutputFolder::kSingleFile, ui);
+    TempFolder work(context.appDir + "tmp", "xlsx");
+    const std::string made = work.Path() + bookName + ".xlsx";
+    WriteExcelQuotation(made, BookQuotationSheets(book, context),
+                        [&ui](const std::string& line, int percent) { ui.ShowProgress(line, percent, 100); });
+    result.path = PutInFolder(destination, made, bookName + ".xlsx");
+    result.done = true;
+    if (request.openFolder) context.shell.OpenPath(bookDir);
+    return result;
+  }
+
   // The book is made whole in a working folder of its own; BOOKDIR, where the user may
   // keep the book's pages and pictures, only receives the finished result. A failure
   // leaves BOOKDIR as it was.
@@ -285,6 +300,8 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   const CopyList files = names.Files();
 
   switch (request.kind) {
+    case BookOutputKind::Xlsx:
+      break;  // made above, from the pages
     case BookOutputKind::Html:
     case BookOutputKind::Preview: {
       for (const CopiedFile& file : files) {
@@ -329,7 +346,8 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       WriteTextLines(stage + "images/Contents.hhc", BookChmContents(contents));
       TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp",
                                        [&](const std::string& line, int percent) {
-                                         ui.ShowProgress(line, percent, 100);
+                                         // The pages took the first half.
+                                         ui.ShowProgress(line, 50 + percent / 2, 100);
                                        });
       result.path = PutInFolder(destination, work.Path() + bookName + ".chm", bookName + ".chm");
       break;

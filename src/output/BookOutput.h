@@ -17,7 +17,8 @@ enum class BookOutputKind {
   Preview = 64,
   JpgSingle = 128,
   JpgPaged = 256,
-  Pdf = 512
+  Pdf = 512,
+  Xlsx = 1024  // "Excel报价单(.xlsx)": one sheet a page
 };
 
 struct BookOutputRequest {

@@ -5,13 +5,16 @@
 #include <memory>
 
 #include "base/AtomicFile.h"
+#include "base/FileExistenceCache.h"
 #include "base/Paths.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
+#include "document/ItemLoader.h"
 #include "generate/OutputFolder.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
 #include "output/Package.h"
+#include "output/xlsx/ExcelQuotation.h"
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
 
@@ -98,11 +101,29 @@ std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Contex
   return PutInPageDir(generated, WriteMht(request, context.ui), generated.number + ".htm.mht");
 }
 
+// The quotation as a spreadsheet, from the page's items; the generated HTML is not
+// needed.
+std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Context& context) {
+  TempFolder work(context.appDir + "tmp", "xlsx");
+  std::vector<ProductItem> items;
+  FileExistenceCache files;
+  LoadItems(page, items, context.appDir, context.ui, files);
+  const std::string name = page.DisplayName().empty() ? generated.number
+                                                      : UpToFirstDot(page.DisplayName());
+  const std::string made = work.Path() + generated.number + ".xlsx";
+  WriteExcelQuotation(made, {QuotationSheetOfPage(page, std::move(items), context.appDir, name)},
+                      [&context](const std::string& line, int percent) {
+                        context.ui.ShowProgress(line, 90 + percent / 10, 100);
+                      });
+  return PutInPageDir(generated, made, generated.number + ".xlsx");
+}
+
 }  // namespace
 
 std::string PageOutputBranches::Deliver(const CatalogPage& page, GeneratedPage& generated,
                                         Context& context) {
   if (generated.mode == OutputMode::Chm) return DeliverChm(page, generated, context);
+  if (generated.mode == OutputMode::Xlsx) return DeliverXlsx(page, generated, context);
   if (generated.mode == OutputMode::Package || generated.mode == OutputMode::PackageSource) {
     return DeliverPackage(page, generated, context);
   }

@@ -42,12 +42,14 @@ TEST(ChmPageText, TitleAndBodyAsAReaderSeesThem) {
 TEST(ChmFullTextIndex, WordsAndTheirPlaces) {
   std::vector<std::string> words;
   const uint32_t next =
-      chm::ForEachIndexWord("HX-001 保温杯Tea, Ünïcode", 5, [&](const std::string& word, uint32_t at) {
-        words.push_back(DecodeGb18030(word).utf8 + "@" + std::to_string(at));
-      });
+      chm::ForEachIndexWord("HX-001 保温杯Tea, ÜNÏcode ＨＸ－００９", 5,
+                            [&](const std::string& word, uint32_t at) {
+                              words.push_back(DecodeGb18030(word).utf8 + "@" + std::to_string(at));
+                            });
+  // Lower case, and full-width letters and digits as the ASCII ones.
   EXPECT_EQ(words, (std::vector<std::string>{"hx@5", "001@6", "保@7", "保温杯@7", "温@8", "温杯@8",
-                                             "杯@9", "tea@10", "Ünïcode@11"}));
-  EXPECT_EQ(next, 12u);
+                                             "杯@9", "tea@10", "ünïcode@11", "hx@12", "009@13"}));
+  EXPECT_EQ(next, 14u);
   // A run's longer words hold at most kRunWordCharacters characters.
   words.clear();
   chm::ForEachIndexWord("一二三四五六七八九十", 0, [&](const std::string& word, uint32_t at) {
@@ -85,15 +87,19 @@ TEST(ChmFullTextIndex, ChmlibSearchFindsWordsNumbersAndChinese) {
                                  "<script>var hidden = 'secretword';</script><!-- commentword -->"
                                  "</body></html>"));
   test::WriteBytes(dir / "p2.htm", EncodeGb18030("<title>Teapot</title><p>TP&#45;20 紫砂茶壶 &amp; cups，保温</p>"));
+  // A page in UTF-8 says so.
+  test::WriteBytes(dir / "p3.htm", "<meta charset=\"utf-8\"><title>Kettle 水壶</title><p>ＨＸ－００９</p>");
   test::WriteLines(dir / "Contents.hhc", BookChmContents({{"杯", "p1.htm"}, {"壶", "p2.htm"}}));
   test::WriteLines(dir / "book.hhp",
-                   BookChmProject(folder, "册", "样品册", "p1.htm", true, {"p1.htm", "p2.htm", "Contents.hhc"}));
+                   BookChmProject(folder, "册", "样品册", "p1.htm", true,
+                                  {"p1.htm", "p2.htm", "p3.htm", "Contents.hhc"}));
   chm::CompileHelpProject(dir / "book.hhp", {});
   EXPECT_EQ(Search(dir / "册.chm",
                    {"w hx", "w 001", "w STAINLESS", "w 保", "w 保温", "p 保温", "p 不锈钢", "p 紫砂",
-                    "w 20", "w secretword", "w commentword", "w amp", "t teapot", "t tp", "p vac"},
+                    "w 20", "w secretword", "w commentword", "w amp", "t teapot", "t tp", "p vac",
+                    "w teapot", "w 009", "w 水壶"},
                    dir / "search"),
-            "w hx: p1.htm\n"
+            "w hx: p1.htm p3.htm\n"
             "w 001: p1.htm\n"
             "w STAINLESS: p1.htm\n"
             "w 保: p1.htm p2.htm\n"
@@ -107,7 +113,10 @@ TEST(ChmFullTextIndex, ChmlibSearchFindsWordsNumbersAndChinese) {
             "w amp: \n"
             "t teapot: p2.htm\n"
             "t tp: \n"
-            "p vac: p1.htm\n");
+            "p vac: p1.htm\n"
+            "w teapot: p2.htm\n"  // a word only the title holds is a word of the page
+            "w 009: p3.htm\n"
+            "w 水壶: p3.htm\n");
 }
 
 TEST(ChmFullTextIndex, ATreeOfManyLeavesFindsTheFirstAndTheLastWord) {

@@ -28,6 +28,36 @@ bool IsRunCharacter(uint32_t c) {
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Full-width letters and digits ("ＨＸ－００９", as Chinese input methods type them) are
+// indexed as the ASCII ones, and Latin capitals as small letters: a query typed
+// either way finds them.
+uint32_t Folded(uint32_t c) {
+  if (c >= 0xFF10 && c <= 0xFF19) return c - 0xFF10 + '0';
+  if (c >= 0xFF21 && c <= 0xFF3A) return c - 0xFF21 + 'a';
+  if (c >= 0xFF41 && c <= 0xFF5A) return c - 0xFF41 + 'a';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  return c;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | c >> 6);
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | c >> 12);
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | c >> 18);
+    out += char(0x80 | (c >> 12 & 0x3F));
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
 bool IsWordCharacter(uint32_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F);
@@ -187,17 +217,13 @@ uint32_t ForEachIndexWord(std::string_view utf8, uint32_t location,
   };
   for (size_t at = 0; at < utf8.size();) {
     const size_t start = at;
-    const uint32_t c = NextCodePoint(utf8, at);
+    const uint32_t c = Folded(NextCodePoint(utf8, at));
     if (IsRunCharacter(c)) {
       endWord();
       run.emplace_back(utf8.substr(start, at - start));
     } else if (IsWordCharacter(c)) {
       endRun();
-      if (c < 0x80) {
-        letters += ToLowerAscii(char(c));
-      } else {
-        letters += utf8.substr(start, at - start);
-      }
+      AppendUtf8(letters, c);
     } else {
       endWord();
       endRun();
@@ -210,13 +236,20 @@ uint32_t ForEachIndexWord(std::string_view utf8, uint32_t location,
 
 void FullTextIndex::AddTopic(uint32_t topic, const PageText& page) {
   topics_ = std::max(topics_, topic + 1);
-  for (const int inTitle : {1, 0}) {
-    ForEachIndexWord(inTitle ? page.title : page.body, 0, [&](const std::string& word, uint32_t at) {
-      words_[word][inTitle][topic].push_back(at);
-      ++occurrences_;
-      occurrenceBytes_ += word.size();
-    });
-  }
+  auto add = [&](int kind, const std::string& word, uint32_t at) {
+    words_[word][size_t(kind)][topic].push_back(at);
+    ++occurrences_;
+    occurrenceBytes_ += word.size();
+  };
+  // The title's words are words of the page as well, after its body: a search of the
+  // page's text finds a word that only its title holds.
+  const uint32_t end = ForEachIndexWord(page.body, 0, [&](const std::string& word, uint32_t at) {
+    add(0, word, at);
+  });
+  ForEachIndexWord(page.title, 0, [&](const std::string& word, uint32_t at) {
+    add(1, word, at);
+    add(0, word, end + at);
+  });
 }
 
 std::string FullTextIndex::Build(uint32_t languageId) const {

@@ -4,13 +4,13 @@
 #include <map>
 #include <regex>
 
-#include "base/Gb18030.h"
+#include "base/AtomicFile.h"
 #include "base/KeyValueLines.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
-#include "base/AtomicFile.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
+#include "output/chm/PageText.h"
 
 namespace pagora::chm {
 namespace {
@@ -68,7 +68,7 @@ void AddReferencedFiles(HelpProject& project, FileList& list) {
     if (!IsPage(page.name)) continue;
     std::string text;
     try {
-      text = DecodeGb18030(ReadWholeFile(page.path)).utf8;
+      text = DecodePageBytes(ReadWholeFile(page.path));
     } catch (const UserError&) {
       continue;
     }

@@ -89,11 +89,15 @@ std::string TagName(std::string_view html, size_t at) {
 
 }  // namespace
 
-PageText ReadPageText(std::string_view bytes) {
+std::string DecodePageBytes(std::string_view bytes) {
   const size_t charset = FindIgnoringCase(bytes.substr(0, 4096), "charset=");
   const bool utf8 = charset != std::string::npos &&
                     FindIgnoringCase(bytes.substr(charset + 8, 8), "utf-8") <= 2;  // after a quote
-  const std::string decoded = utf8 ? std::string(bytes) : DecodeGb18030(bytes).utf8;
+  return utf8 ? std::string(bytes) : DecodeGb18030(bytes).utf8;
+}
+
+PageText ReadPageText(std::string_view bytes) {
+  const std::string decoded = DecodePageBytes(bytes);
   const std::string_view html = decoded;
 
   PageText page;

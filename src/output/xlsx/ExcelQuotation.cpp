@@ -1,0 +1,351 @@
+#include "output/xlsx/ExcelQuotation.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "base/AtomicFile.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/UserError.h"
+#include "generate/CompanyInfo.h"
+#include "output/xlsx/SheetThumbnails.h"
+
+namespace pagora {
+namespace {
+
+// The table's columns: picture, the seven fields.
+struct Column {
+  const char* chinese;
+  const char* english;
+  double width;  // in characters of the default font
+};
+constexpr Column kColumns[] = {{"图片", "Picture", 23.5}, {"编号", "No.", 14},
+                               {"名称", "Name", 22},      {"单价", "Unit price", 12},
+                               {"单位", "Unit", 7},       {"重量", "Weight", 9},
+                               {"规格", "Specification", 18}, {"描述", "Description", 46}};
+constexpr int kColumnCount = 8;
+constexpr double kPointsPerPixel = 0.75;
+constexpr double kLinePoints = 14.5;
+
+// Sheet names: at most 31 characters, none of []:*?/\, unique in the workbook
+// (letter case ignored, as the spreadsheet programs compare them).
+std::string SheetName(const std::string& wanted, std::set<std::string>& used) {
+  std::string base;
+  for (const char c : wanted) base += std::string_view("[]:*?/\\").find(c) == std::string_view::npos ? c : '_';
+  while (!base.empty() && base.front() == '\'') base.erase(0, 1);
+  if (Trim(base).empty()) base = "Sheet";
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "(" + std::to_string(n) + ")";
+    std::string name = base;
+    // Cut on a character boundary so that name and suffix hold 31 characters.
+    size_t characters = 0, cut = 0;
+    for (size_t i = 0; i < name.size(); i += Utf8SequenceLength(name[i])) {
+      if (characters + suffix.size() >= 31) break;
+      ++characters;
+      cut = i + Utf8SequenceLength(name[i]);
+    }
+    name = name.substr(0, cut) + suffix;
+    while (!name.empty() && name.back() == '\'') name.pop_back();
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), ToLowerAscii);
+    if (used.insert(key).second) return name;
+  }
+}
+
+// How many lines `text` takes in a column `width` characters wide: a Chinese
+// character is as wide as two Latin ones.
+int LinesIn(const std::string& text, double width) {
+  int lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    double used = 0;
+    for (size_t i = start; i < end; i += Utf8SequenceLength(text[i])) {
+      used += Utf8SequenceLength(text[i]) > 1 ? 2 : 1.1;
+    }
+    lines += std::max(1, int(std::ceil(used / std::max(1.0, width - 1))));
+    start = end + 1;
+  }
+  return std::max(lines, 1);
+}
+
+class Workbook {
+ public:
+  explicit Workbook(const std::string& path) {
+    lxw_workbook_options options = {};
+    const std::string folder = FolderOf(path);
+    options.tmpdir = const_cast<char*>(folder.c_str());
+    book_ = workbook_new_opt(path.c_str(), &options);
+    if (!book_) throw UserError("无法写入文件：" + path);
+  }
+  ~Workbook() {
+    if (book_) {
+      // Closing writes the file: a failed run closes it only to free it.
+      workbook_close(book_);
+    }
+  }
+  lxw_workbook* get() { return book_; }
+  void Close(const std::string& target) {
+    const lxw_error error = workbook_close(book_);
+    book_ = nullptr;
+    if (error != LXW_NO_ERROR) {
+      throw UserError("无法写入Excel文件“" + target + "”：" + lxw_strerror(error));
+    }
+  }
+
+ private:
+  lxw_workbook* book_ = nullptr;
+};
+
+struct Formats {
+  lxw_format *title, *label, *value, *header, *text, *wrapped, *price, *plainNumber;
+};
+
+Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::string& currency) {
+  auto make = [&](int size, bool bold) {
+    lxw_format* f = workbook_add_format(book);
+    format_set_font_name(f, font.c_str());
+    format_set_font_size(f, size);
+    if (bold) format_set_bold(f);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    return f;
+  };
+  auto cell = [&](lxw_format* f) {
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_border_color(f, 0xA0A0A0);
+    return f;
+  };
+  Formats formats{};
+  formats.title = make(18, true);
+  formats.label = make(10, true);
+  formats.value = make(10, false);
+  formats.header = cell(make(10, true));
+  format_set_align(formats.header, LXW_ALIGN_CENTER);
+  format_set_bg_color(formats.header, 0xE8EEF4);
+  formats.text = cell(make(10, false));
+  format_set_text_wrap(formats.text);
+  formats.wrapped = cell(make(10, false));
+  format_set_text_wrap(formats.wrapped);
+  format_set_align(formats.wrapped, LXW_ALIGN_VERTICAL_TOP);
+  formats.price = cell(make(10, false));
+  // The currency sign as a literal: "￥"#,##0.00.
+  const std::string sign = ReplaceAll(currency, "\"", "");
+  const std::string numberFormat = (sign.empty() ? "" : "\"" + sign + "\"") + "#,##0.00";
+  format_set_num_format(formats.price, numberFormat.c_str());
+  formats.plainNumber = cell(make(10, false));
+  format_set_num_format(formats.plainNumber, "0.###");
+  return formats;
+}
+
+void Check(lxw_error error, const std::string& what) {
+  if (error != LXW_NO_ERROR) throw UserError("无法写入Excel文件（" + what + "）：" + lxw_strerror(error));
+}
+
+void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::string& name,
+                const std::vector<SheetThumbnail>& thumbnails) {
+  lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
+  if (!ws) throw UserError("无法在Excel文件中建立工作表：" + name);
+  const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency);
+  for (int c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(ws, c, c, kColumns[c].width, nullptr), "column");
+
+  // The heading: the title, then the customer's details on the left and the firm's on
+  // the right.
+  lxw_row_t row = 0;
+  Check(worksheet_set_row(ws, row, 30, nullptr), "row");
+  Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, sheet.title.c_str(), f.title), "title");
+  ++row;
+  const size_t detailRows = std::max(sheet.customer.size(), sheet.firm.size());
+  for (size_t i = 0; i < detailRows; ++i, ++row) {
+    if (i < sheet.customer.size()) {
+      Check(worksheet_write_string(ws, row, 0, sheet.customer[i].first.c_str(), f.label), "label");
+      Check(worksheet_merge_range(ws, row, 1, row, 3, sheet.customer[i].second.c_str(), f.value), "detail");
+    }
+    if (i < sheet.firm.size()) {
+      Check(worksheet_write_string(ws, row, 4, sheet.firm[i].first.c_str(), f.label), "label");
+      Check(worksheet_merge_range(ws, row, 5, row, 7, sheet.firm[i].second.c_str(), f.value), "detail");
+    }
+  }
+  ++row;  // a blank row before the table
+
+  const lxw_row_t header = row;
+  for (int c = 0; c < kColumnCount; ++c) {
+    Check(worksheet_write_string(ws, header, c, sheet.english ? kColumns[c].english : kColumns[c].chinese,
+                                 f.header),
+          "header");
+  }
+  Check(worksheet_set_row(ws, header, 20, nullptr), "row");
+  worksheet_freeze_panes(ws, header + 1, 0);
+
+  for (size_t k = 0; k < sheet.items.size(); ++k) {
+    const ProductItem& item = sheet.items[k];
+    const lxw_row_t r = header + 1 + lxw_row_t(k);
+    const SheetThumbnail& thumbnail = thumbnails[k];
+    // Each field in its column: the description keeps its line breaks; prices and
+    // plain weights are numbers, so the customer can sum them.
+    double height = std::max(20.0, (thumbnail.height + 10) * kPointsPerPixel);
+    for (int c = 1; c < kColumnCount; ++c) {
+      const ItemField field = TextFieldAt(c - 1);
+      const std::string value = CellTextOf(item.Field(field).value);
+      height = std::max(height, LinesIn(value, kColumns[c].width) * kLinePoints + 6);
+      if (field == ItemField::Price) {
+        if (const auto price = PriceNumber(value, sheet.currency)) {
+          Check(worksheet_write_number(ws, r, c, *price, f.price), "price");
+          continue;
+        }
+      }
+      if (field == ItemField::Weight) {
+        if (const auto weight = PriceNumber(value, "")) {
+          Check(worksheet_write_number(ws, r, c, *weight, f.plainNumber), "weight");
+          continue;
+        }
+      }
+      Check(worksheet_write_string(ws, r, c, value.c_str(), field == ItemField::Desc ? f.wrapped : f.text),
+            "text");
+    }
+    Check(worksheet_write_blank(ws, r, 0, f.text), "picture cell");
+    Check(worksheet_set_row(ws, r, std::min(height, 409.0), nullptr), "row");
+    if (!thumbnail.jpeg.empty()) {
+      lxw_image_options options = {};
+      const int cellWidth = int(kColumns[0].width * 7 + 5);
+      options.x_offset = std::max(2, (cellWidth - thumbnail.width) / 2);
+      options.y_offset = std::max(2, int((height / kPointsPerPixel - thumbnail.height) / 2));
+      options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+      const std::string description = FileNameOf(item.picture);
+      options.description = const_cast<char*>(description.c_str());
+      Check(worksheet_insert_image_buffer_opt(ws, r, 0,
+                                              reinterpret_cast<const unsigned char*>(thumbnail.jpeg.data()),
+                                              thumbnail.jpeg.size(), &options),
+            "picture");
+    }
+  }
+
+  // Ready to print: A4 landscape, one page wide, the table's header on every page,
+  // the catalog number and page numbers in the footer.
+  worksheet_set_landscape(ws);
+  worksheet_set_paper(ws, 9);
+  worksheet_set_margins(ws, 0.4, 0.4, 0.5, 0.6);
+  worksheet_fit_to_pages(ws, 1, 0);
+  Check(worksheet_repeat_rows(ws, header, header), "print titles");
+  const std::string footer = "&L" + ReplaceAll(sheet.number, "&", "&&") +
+                             (sheet.english ? "&RPage &P of &N" : "&R第 &P 页，共 &N 页");
+  Check(worksheet_set_footer(ws, footer.c_str()), "footer");
+}
+
+}  // namespace
+
+std::optional<double> PriceNumber(std::string_view text, std::string_view currency) {
+  std::string digits;
+  std::string_view rest = Trim(text);
+  if (!currency.empty() && StartsWith(rest, currency)) rest = Trim(rest.substr(currency.size()));
+  for (const std::string_view sign : {"￥", "¥", "$", "€", "US$", "RMB"}) {
+    if (StartsWith(rest, sign)) rest = Trim(rest.substr(sign.size()));
+  }
+  for (const char c : rest) {
+    if (c == ',') continue;  // thousands
+    digits += c;
+  }
+  if (digits.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string CellTextOf(std::string_view value) {
+  std::string text;
+  for (size_t i = 0; i < value.size();) {
+    if (value[i] == '<') {
+      const size_t close = value.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string tag(value.substr(i + 1, close - i - 1));
+        tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
+        std::transform(tag.begin(), tag.end(), tag.begin(), ToLowerAscii);
+        if (tag == "br" || tag == "br/") {
+          text += '\n';
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    text += value[i++];
+  }
+  return text;
+}
+
+QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<ProductItem> items,
+                                    const std::string& appDir, const std::string& name) {
+  QuotationSheet sheet;
+  sheet.name = name;
+  sheet.english = Trim(page.GetSetting("{输出语言}")) == "英文";
+  sheet.title = page.GetSetting("{Catalog名称}");
+  sheet.number = page.GetSetting("{Catalog编号}");
+  if (Trim(sheet.title).empty()) sheet.title = sheet.number;
+  sheet.currency = std::string(Trim(page.GetSetting("{货币符号}")));
+  auto add = [](std::vector<std::pair<std::string, std::string>>& to, const char* label,
+                const std::string& value) {
+    if (!Trim(value).empty()) to.emplace_back(label, std::string(Trim(value)));
+  };
+  const bool en = sheet.english;
+  add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number);
+  add(sheet.customer, en ? "Customer:" : "客户：", page.GetSetting("{客户公司名}"));
+  add(sheet.customer, en ? "Attention:" : "联系人：", page.GetSetting("{客户名称}"));
+  add(sheet.customer, en ? "Customer No.:" : "客户编号：", page.GetSetting("{客户编号}"));
+  add(sheet.customer, en ? "Sales:" : "业务员：", page.GetSetting("{业务员名}"));
+  add(sheet.customer, en ? "Date:" : "日期：", page.GetSetting("{日期}"));
+  const CompanyInfo company = ReadCompanyInfo(appDir);
+  const CompanyColumn& column = en ? company.english : company.chinese;
+  static const char* kFirmLabels[][2] = {{"公司：", "Company:"}, {"联系人：", "Contact:"},
+                                         {"手机：", "Mobile:"},  {"电话：", "Phone:"},
+                                         {"传真：", "Fax:"},     {"网址：", "Web:"},
+                                         {"邮件：", "E-mail:"},  {"地址：", "Address:"}};
+  for (int line = 1; line <= 8; ++line) add(sheet.firm, kFirmLabels[line - 1][en ? 1 : 0], column[size_t(line)]);
+  // An item with nothing in it (the grid's empty last row) is no row of the quotation.
+  for (ProductItem& item : items) {
+    const bool empty = Trim(item.storedPicture).empty() &&
+                       std::all_of(item.fields.begin(), item.fields.end(),
+                                   [](const FieldText& f) { return Trim(f.value).empty(); });
+    if (!empty) sheet.items.push_back(std::move(item));
+  }
+  return sheet;
+}
+
+void WriteExcelQuotation(const std::string& target, const std::vector<QuotationSheet>& sheets,
+                         const std::function<void(const std::string&, int)>& progress) {
+  size_t total = 0;
+  for (const QuotationSheet& sheet : sheets) total += sheet.items.size();
+  const std::string temporary = MakeTemporaryBeside(target);
+  try {
+    Workbook book(temporary);
+    std::set<std::string> used;
+    size_t done = 0;
+    for (const QuotationSheet& sheet : sheets) {
+      std::vector<std::string> pictures;
+      for (const ProductItem& item : sheet.items) pictures.push_back(item.picture);
+      const std::vector<SheetThumbnail> thumbnails = MakeSheetThumbnails(pictures, [&](size_t made) {
+        if (progress) {
+          progress("正在缩小图片：" + sheet.name + " " + std::to_string(made) + "/" +
+                       std::to_string(pictures.size()),
+                   int(90 * (done + made) / std::max<size_t>(total, 1)));
+        }
+      });
+      done += pictures.size();
+      WriteSheet(book.get(), sheet, SheetName(sheet.name, used), thumbnails);
+    }
+    if (sheets.empty()) throw UserError("没有可以写入Excel报价单的页面。");
+    if (progress) progress("正在写入Excel文件：" + FileNameOf(target), 95);
+    book.Close(target);
+    MoveFileIntoPlace(temporary, target);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (progress) progress("已生成Excel报价单：" + FileNameOf(target), 100);
+}
+
+}  // namespace pagora

@@ -1,0 +1,95 @@
+#include "output/xlsx/SheetThumbnails.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "base/ImageCodecs.h"
+
+namespace pagora {
+namespace {
+
+enum class Kind { Jpeg, Gif, Bmp, Other };
+
+Kind KindOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  if (in.gcount() >= 3 && uint8_t(head[0]) == 0xFF && uint8_t(head[1]) == 0xD8) return Kind::Jpeg;
+  if (in.gcount() >= 3 && head[0] == 'G' && head[1] == 'I' && head[2] == 'F') return Kind::Gif;
+  if (in.gcount() >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
+  return Kind::Other;
+}
+
+}  // namespace
+
+SheetThumbnail MakeSheetThumbnail(const std::string& path) {
+  try {
+    RgbImage image;
+    switch (KindOf(path)) {
+      case Kind::Jpeg: {
+        // Decoding at n/8 scale skips most of the work of a camera photo.
+        JpegDecodeOptions options;
+        options.minHeight = kSheetThumbnailHeight * 2;
+        image = DecodeJpegFile(path, options).image;
+        break;
+      }
+      case Kind::Gif:
+        image = DecodeGifFile(path);
+        break;
+      case Kind::Bmp:
+        image = DecodeBmpFile(path);
+        break;
+      case Kind::Other:
+        return {};
+    }
+    if (image.empty()) return {};
+    const double scale = std::min({1.0, double(kSheetThumbnailWidth) / image.width,
+                                   double(kSheetThumbnailHeight) / image.height});
+    const int width = std::max(1, int(image.width * scale + 0.5));
+    const int height = std::max(1, int(image.height * scale + 0.5));
+    if (width != image.width || height != image.height) image = ResizeImage(image, width, height);
+    return {EncodeJpeg(image, 85), width, height};
+  } catch (const ImageDecodeError&) {
+    return {};
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::vector<SheetThumbnail> MakeSheetThumbnails(const std::vector<std::string>& paths,
+                                                const std::function<void(size_t)>& done) {
+  std::vector<SheetThumbnail> thumbnails(paths.size());
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  size_t finished = 0;
+  auto work = [&] {
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      SheetThumbnail made = MakeSheetThumbnail(paths[i]);
+      std::lock_guard lock(mutex);
+      thumbnails[i] = std::move(made);
+      ++finished;
+    }
+  };
+  const size_t helpers =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, paths.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  // This thread works too, and reports between pictures.
+  for (size_t i = next++; i < paths.size(); i = next++) {
+    SheetThumbnail made = MakeSheetThumbnail(paths[i]);
+    std::unique_lock lock(mutex);
+    thumbnails[i] = std::move(made);
+    ++finished;
+    const size_t now = finished;
+    lock.unlock();
+    if (done) done(now);
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (done) done(paths.size());
+  return thumbnails;
+}
+
+}  // namespace pagora
