@@ -9,16 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 data="$build/bench-data/chm"
-rm -rf "$data"; mkdir -p "$data/photos" "$data/out"
-"$build/bin/pagora_bench" make-pictures "$data/photos" 300 >/dev/null
-export PAGORA_APPDIR="$build/bin/"
-cli="$build/bin/pagora-cli"
-page="$data/photos/bench.pgt"
-"$cli" new "$page" >/dev/null
-"$cli" import "$page" "$data/photos" >/dev/null
-"$cli" fill "$page" number-prefix HX- >/dev/null 2>&1 || true
-"$cli" set "$page" "{输出目录}" "$data/out" >/dev/null
-cat "$data"/photos/*.jpg >/dev/null  # all three read from the page cache
+source "$root/bench/photo_page.sh"
 megabytes=$(du -sm --apparent-size "$data/photos" | cut -f1)
 largest=$(find "$data/photos" -name '*.jpg' -printf '%s\n' | sort -n | tail -1)
 

@@ -16,6 +16,7 @@
 #   window:     a page of 1,000 pictures opened in the main window vs the grid model
 #               alone; scrolling through it
 #   chm:        a page of 300 photos as CHM vs cp -r and chmcmd (chm.sh)
+#   xlsx:       the same as an Excel quotation vs vipsthumbnail's JPEG files (xlsx.sh)
 #   capture:    a generated page about 10,000 pixels tall captured into one JPEG vs
 #               chromium --headless --screenshot; memory of a capture near 60,000 pixels
 set -euo pipefail
@@ -58,6 +59,8 @@ rm -rf "$out"; mkdir -p "$out"
 peer=$(best_of vipsthumbnail --size x161 -o "$out/%s.v" "$pictures"/*.jpg)
 echo "import 200 pictures 3000x2000 with thumbnails: pagora ${ours}s, vipsthumbnail ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 1.0)"
 bash "$root/bench/annotate.sh" "$root/build"
+bash "$root/bench/chm.sh" "$root/build"
+bash "$root/bench/xlsx.sh" "$root/build"
 
 catalog="$data/catalog"
 "$bench" make-photos "$catalog/photos" 300

@@ -7,8 +7,10 @@
 #include "base/AtomicFile.h"
 #include "base/FileExistenceCache.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
+#include "base/UserError.h"
 #include "document/ItemLoader.h"
 #include "generate/OutputFolder.h"
 #include "output/ChmProject.h"
@@ -48,7 +50,17 @@ std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Contex
   const std::string project = work.Path() + "tmpchm.hhp";
   WriteTextLines(project, SinglePageChmProject(work.Path(), generated.number,
                                                page.GetSetting("{输出语言}"), files));
-  TChmCompiler::Instance().Compile(project, ChmProgress(context.ui));
+  try {
+    TChmCompiler::Instance().Compile(project, ChmProgress(context.ui));
+  } catch (const UserError& error) {
+    // The compiler read the pictures through their links in our work folder; the
+    // clerk knows them where they are.
+    std::string message = error.what();
+    for (const CopiedFile& file : generated.copies) {
+      message = ReplaceAll(message, work.Path() + file.name, file.source);
+    }
+    throw UserError(message);
+  }
   return PutInPageDir(generated, work.Path() + generated.number + ".chm",
                       generated.number + ".chm");
 }

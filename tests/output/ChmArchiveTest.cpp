@@ -86,5 +86,20 @@ TEST(ChmArchive, ChmlibAnd7ZipReadEveryFileBack) {
   EXPECT_EQ(test::ReadBytes(dir / "z/报价 2027.htm"), page);
 }
 
+// A photo cut short while the archive is written (a copy still arriving, a card pulled
+// out) stops the write with its name; no archive is left.
+TEST(ChmArchive, APhotoThatShrinksWhileWrittenStopsTheWrite) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "photo.jpg", RandomBytes(100000, 3));
+  const std::vector<chm::ArchiveFile> files = {chm::FileFromDisk("/photo.jpg", dir / "photo.jpg")};
+  test::WriteBytes(dir / "photo.jpg", "short now");
+  EXPECT_EQ(test::ThrownMessage([&] { chm::WriteChmArchive(dir / "out.chm", files, 0x804); }),
+            "文件在写入帮助文件时变短了：" + (dir / "photo.jpg"));
+  EXPECT_FALSE(FileExists(dir / "out.chm"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 }  // namespace
 }  // namespace pagora

@@ -72,6 +72,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   sheet.title = "2027春季家居样品报价";
   sheet.number = "HX-Q2027-018";
   sheet.currency = "￥";
+  sheet.weightUnit = "克";
   sheet.customer = {{"客户：", "汉堡北方家居贸易公司"}};
   sheet.firm = {{"公司：", "宁波华星贸易有限公司"}, {"电话：", "0574-8765 4321"}};
   auto item = [&](const std::string& picture, std::vector<std::string> values) {
@@ -92,7 +93,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   for (const std::string line :
        {"sheet 样品报价", "freeze A6", "print landscape 9 True 1 0 $5:$5", "footer HX-Q2027-018 | 第 &P 页，共 &N 页",
         "cell A1 '2027春季家居样品报价' ", "cell A2 '客户：' ", "cell B2 '汉堡北方家居贸易公司' ",
-        "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell H5 '描述' ",
+        "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell F5 '重量（克）' ", "cell H5 '描述' ",
         "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.00", "cell F6 320 0.###",
         "cell H6 '高温釉面\\n可进洗碗机' ", "cell D7 '面议' ", "cell F7 '1.5kg' ",
         "cell D8 1280 \"￥\"#,##0.00", "cell B9 'HX-107' ",

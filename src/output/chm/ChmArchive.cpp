@@ -43,7 +43,8 @@ void StreamFile(const ArchiveFile& file, const std::function<void(std::string_vi
   while (left > 0) {
     const auto want = std::streamsize(std::min<uint64_t>(left, buffer.size()));
     in.read(buffer.data(), want);
-    if (in.gcount() != want) throw UserError("文件在写入帮助文件时改变了：" + file.sourcePath);
+    if (in.bad()) throw UserError("读取文件时出错：" + file.sourcePath);
+    if (in.gcount() != want) throw UserError("文件在写入帮助文件时变短了：" + file.sourcePath);
     sink(std::string_view(buffer.data(), size_t(want)));
     left -= uint64_t(want);
   }

@@ -173,9 +173,11 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
 
   const lxw_row_t header = row;
   for (int c = 0; c < kColumnCount; ++c) {
-    Check(worksheet_write_string(ws, header, c, sheet.english ? kColumns[c].english : kColumns[c].chinese,
-                                 f.header),
-          "header");
+    std::string heading = sheet.english ? kColumns[c].english : kColumns[c].chinese;
+    if (c == TextFieldIndex(ItemField::Weight) + 1 && !sheet.weightUnit.empty()) {
+      heading += sheet.english ? " (" + sheet.weightUnit + ")" : "（" + sheet.weightUnit + "）";
+    }
+    Check(worksheet_write_string(ws, header, c, heading.c_str(), f.header), "header");
   }
   Check(worksheet_set_row(ws, header, 20, nullptr), "row");
   worksheet_freeze_panes(ws, header + 1, 0);
@@ -287,6 +289,7 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
   sheet.number = page.GetSetting("{Catalog编号}");
   if (Trim(sheet.title).empty()) sheet.title = sheet.number;
   sheet.currency = std::string(Trim(page.GetSetting("{货币符号}")));
+  sheet.weightUnit = std::string(Trim(page.GetSetting("{重量单位}")));
   auto add = [](std::vector<std::pair<std::string, std::string>>& to, const char* label,
                 const std::string& value) {
     if (!Trim(value).empty()) to.emplace_back(label, std::string(Trim(value)));

@@ -20,6 +20,7 @@ struct QuotationSheet {
   std::string number;  // the catalog number, in the printed footer
   std::vector<std::pair<std::string, std::string>> customer, firm;  // label, value
   std::string currency;
+  std::string weightUnit;  // in the weight column's heading
   std::vector<ProductItem> items;
 };
 
