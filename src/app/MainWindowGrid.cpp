@@ -12,6 +12,7 @@
 #include "app/dialogs/SearchDialog.h"
 #include "editor/BulkCommands.h"
 #include "editor/GridCommands.h"
+#include "editor/TableImport.h"
 #include "generate/OutputRequest.h"
 
 namespace pagora {
@@ -103,6 +104,8 @@ void MainWindow::RunGridEntry(const GridMenuEntry& entry) {
         return;
       case GridMenuCommand::Preview:
         return OutputPage(int(PageOutputRequest::Preview));
+      case GridMenuCommand::ImportTable:
+        return ImportTableCommand(grid, context_);
       case GridMenuCommand::Bulk:
         return RunBulkCommand(grid, context_, entry.bulk);
     }

@@ -35,6 +35,12 @@ const char* const kCliUsage =
     "                                price-factor, name-from-picture, name-from-number,\n"
     "                                name-prefix, name, weight, weight-factor, unit, spec,\n"
     "                                copy-desc, copy-values\n"
+    "  import-table PAGE.pgt TABLE [--key number|picture]\n"
+    "                                write the values of a price list (.xlsx or .csv; the\n"
+    "                                first row names the columns: 编号/number, 名称/name,\n"
+    "                                单价/price, 单位/unit, 重量/weight, 规格/spec,\n"
+    "                                描述/description, 图片/picture) into the items its rows\n"
+    "                                match; a row naming a new picture adds an item\n"
     "  swap PAGE.pgt A B [--pictures] exchange two items (or only their pictures)\n"
     "  move PAGE.pgt FROM TO         move an item to another position\n"
     "  search KEYWORD [--book BOOK.pgs] [--case]\n"
@@ -74,6 +80,7 @@ int RunCliCommand(const std::vector<std::string>& args, Context& context, bool a
   if (command == "book") return BookCommand(args, context);
   if (command == "book-add") return BookAddCommand(args, context);
   if (command == "fill") return FillCommand(args, context);
+  if (command == "import-table") return ImportTableCommand(args, context);
   if (command == "annotate") return RunAnnotateModule(args, context);
   if (command == "install-actions") return InstallActionsCommand(args, context);
   if (command == "swap") return SwapItemsCommand(args, context);

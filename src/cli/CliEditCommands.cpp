@@ -1,4 +1,4 @@
-// The commands of the grid's menus and of search: fill, swap, move, search.
+// The commands of the grid's menus and of search: fill, import-table, swap, move, search.
 
 #include <iostream>
 #include <map>
@@ -11,6 +11,7 @@
 #include "cli/CliSupport.h"
 #include "editor/BulkCommands.h"
 #include "editor/Search.h"
+#include "editor/TableImport.h"
 #include "platform/ForwardingUi.h"
 
 namespace pagora::cli {
@@ -85,6 +86,27 @@ int FillCommand(const std::vector<std::string>& args, Context& context) {
   }
   session.Save();
   return kExitOk;
+}
+
+int ImportTableCommand(const std::vector<std::string>& args, Context& context) {
+  ExpectArgs(args, 3, 5);
+  TableKey key = TableKey::Number;
+  if (args.size() > 3) {
+    if (args[3] != "--key" || args.size() != 5) throw UsageError("unknown option '" + args[3] + "'");
+    if (args[4] == "picture") {
+      key = TableKey::Picture;
+    } else if (args[4] != "number") {
+      throw UsageError("--key is number or picture");
+    }
+  }
+  const std::string table = AbsolutePath(args[2]);
+  PageSession session(context);
+  session.Open(args[1]);
+  const TableImportResult result =
+      ImportPriceTable(session.grid, ReadPriceTable(table), key, FolderOf(table));
+  if (result.updated > 0 || result.added > 0) session.Save();
+  context.ui.Inform("从表格导入资料", TableImportSummary(result));
+  return result.updated > 0 || result.added > 0 || result.unchanged > 0 ? kExitOk : kExitFailed;
 }
 
 int SwapItemsCommand(const std::vector<std::string>& args, Context& context) {

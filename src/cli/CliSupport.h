@@ -104,6 +104,7 @@ int BookAddCommand(const std::vector<std::string>& args, Context& context);
 bool IsPictureKind(const std::string& kind);
 
 int FillCommand(const std::vector<std::string>& args, Context& context);
+int ImportTableCommand(const std::vector<std::string>& args, Context& context);
 int SwapItemsCommand(const std::vector<std::string>& args, Context& context);
 int MoveItemCommand(const std::vector<std::string>& args, Context& context);
 int SearchCommand(const std::vector<std::string>& args, Context& context);

@@ -57,6 +57,8 @@ constexpr std::array kEntries = {
     Fill("复制描述按……", B::CopyDescription),
     kSeparator,
     Fill("复制资料按……", B::CopyValues),
+    kSeparator,
+    Item("从表格导入资料……", C::ImportTable),
 };
 
 const GridMenuEntry* FindBulk(BulkCommand bulk) {

@@ -22,6 +22,7 @@ enum class GridMenuCommand {
   RefreshPicture,  // "刷新当前图片"
   OpenPicture,     // "调用外部程序打开图片"
   Preview,         // "预览"
+  ImportTable,     // "从表格导入资料……"
   Bulk,            // one of the fill and copy commands
 };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "base/Gb18030.h"
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
@@ -304,6 +305,24 @@ TEST_F(Cli, TheModulesAreLoadedOnlyByTheCommandsThatUseThem) {
   EXPECT_NE(annotate.err.find("[错误] 无法加载图片写字组件（libpagora_annotate.so）："),
             std::string::npos)
       << annotate.err;
+}
+
+TEST_F(Cli, ImportTableWritesAPriceListIntoThePage) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) test::WriteJpeg(work / name, 16, 16);
+  ASSERT_EQ(Call({"import", Page(), work / "a.jpg", work / "b.jpg"}).exit, 0);
+  ASSERT_EQ(Call({"fill", Page(), "number-from-picture"}).exit, 0);
+  // Saved by a spreadsheet on Chinese Windows: the code page, CR LF.
+  test::WriteBytes(work / "价格表.csv",
+                   EncodeGb18030("图片,单价,名称\r\nB.JPG,8.80,玻璃瓶\r\nc.jpg,2.00,新品\r\nz.jpg,1,无\r\n"));
+  const CliRun run = Call({"import-table", Page(), work / "价格表.csv", "--key", "picture"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "[从表格导入资料] 已更新 1 个商品，新增 1 个商品。表格中第 4 行没有对应的商品。\n");
+  const CliRun items = Call({"items", Page()});
+  EXPECT_NE(items.out.find("2\t" + (work / "b.jpg") + "\tb\t玻璃瓶\t8.80\t"), std::string::npos) << items.out;
+  EXPECT_NE(items.out.find("3\t" + (work / "c.jpg") + "\t\t新品\t2.00\t"), std::string::npos) << items.out;
+  EXPECT_EQ(Call({"import-table", Page(), work / "价格表.csv", "--key", "size"}).exit, 2);
 }
 
 TEST_F(Cli, FillSwapAndMove) {

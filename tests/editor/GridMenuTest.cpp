@@ -54,7 +54,9 @@ TEST(GridMenu, EntriesInOrderAndWhatTheAutoFillButtonHides) {
                                                        "-",
                                                        "复制描述按……",
                                                        "-",
-                                                       "复制资料按……"}));
+                                                       "复制资料按……",
+                                                       "-",
+                                                       "从表格导入资料……"}));
   EXPECT_EQ(Captions(true), (std::vector<std::string>{"插入空档",
                                                       "-",
                                                       "写字到图片……",
@@ -79,7 +81,8 @@ TEST(GridMenu, EntriesInOrderAndWhatTheAutoFillButtonHides) {
                                                       "-",
                                                       "复制描述按……",
                                                       "-",
-                                                      "复制资料按……"}));
+                                                      "复制资料按……",
+                                                      "-"}));
 }
 
 TEST(GridMenu, TheCellUnderTheAutoFillButtonChoosesTheCommand) {

@@ -1,0 +1,260 @@
+#include "document/PriceTable.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "base/AtomicFile.h"
+#include "base/Gb18030.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/UserError.h"
+
+namespace pagora {
+namespace {
+
+constexpr size_t kMaxTableRows = 100000;
+constexpr zip_uint64_t kMaxPartBytes = 64u << 20;  // of one part of a workbook, unpacked
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = uint8_t(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// One part of the workbook, or nullopt when it has none of that name.
+std::optional<std::string> ReadPart(zip_t* archive, const std::string& name,
+                                    const std::string& path) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return std::nullopt;
+  if (stat.size > kMaxPartBytes) {
+    throw UserError("表格文件太大，不像是价格表：" + path);
+  }
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive, name.c_str(), 0),
+                                                         zip_fclose);
+  if (!file) throw UserError("表格文件已损坏：" + path);
+  std::string bytes(size_t(stat.size), '\0');
+  const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
+  if (read < 0 || zip_uint64_t(read) != stat.size) throw UserError("表格文件已损坏：" + path);
+  return bytes;
+}
+
+pugi::xml_document ParsePart(const std::string& bytes, const std::string& path) {
+  pugi::xml_document document;
+  if (!document.load_buffer(bytes.data(), bytes.size())) {
+    throw UserError("表格文件已损坏：" + path);
+  }
+  return document;
+}
+
+// The name of an element without its namespace prefix.
+bool Named(const pugi::xml_node& node, std::string_view name) {
+  std::string_view full = node.name();
+  if (const size_t colon = full.find(':'); colon != std::string_view::npos) full.remove_prefix(colon + 1);
+  return full == name;
+}
+
+std::string TextOf(const pugi::xml_node& node) {
+  // Rich text: the runs' texts one after another; phonetic hints are not shown.
+  std::string text;
+  for (const pugi::xml_node& child : node.children()) {
+    if (Named(child, "t")) text += child.text().get();
+    if (Named(child, "r")) {
+      for (const pugi::xml_node& t : child.children()) {
+        if (Named(t, "t")) text += t.text().get();
+      }
+    }
+  }
+  return text;
+}
+
+// "B12" -> column 1 (0-based); -1 when it names none.
+int ColumnOf(std::string_view reference) {
+  int column = 0;
+  size_t i = 0;
+  for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i) {
+    column = column * 26 + (reference[i] - 'A' + 1);
+    if (column > 16384) return -1;
+  }
+  return i == 0 ? -1 : column - 1;
+}
+
+// A stored number as the sheet shows it in General format: "12.5", "1280", "0.3".
+std::string NumberText(const std::string& stored) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (error != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value)) {
+    return stored;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+PriceTable ReadWorkbook(const std::string& path) {
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+  if (!archive) throw UserError("表格文件已损坏：" + path);
+  zip_t* zip = archive.get();
+  // The first sheet: the workbook's first <sheet>, found through its relationship.
+  const auto workbookBytes = ReadPart(zip, "xl/workbook.xml", path);
+  if (!workbookBytes) throw UserError("不是Excel表格文件（.xlsx）：" + path);
+  const pugi::xml_document workbook = ParsePart(*workbookBytes, path);
+  std::string relation;
+  for (const pugi::xpath_node& node : workbook.select_nodes("//*[local-name()='sheet']")) {
+    for (const pugi::xml_attribute& attribute : node.node().attributes()) {
+      const std::string_view name = attribute.name();
+      if (name.size() >= 3 && name.substr(name.size() - 3) == ":id") relation = attribute.value();
+    }
+    break;
+  }
+  std::string sheetPart = "xl/worksheets/sheet1.xml";
+  if (const auto relsBytes = ReadPart(zip, "xl/_rels/workbook.xml.rels", path); relsBytes && !relation.empty()) {
+    const pugi::xml_document rels = ParsePart(*relsBytes, path);
+    for (const pugi::xml_node& rel : rels.document_element().children()) {
+      if (relation != rel.attribute("Id").value()) continue;
+      std::string target = rel.attribute("Target").value();
+      sheetPart = StartsWith(target, "/") ? target.substr(1) : "xl/" + target;
+    }
+  }
+  std::vector<std::string> shared;
+  if (const auto sharedBytes = ReadPart(zip, "xl/sharedStrings.xml", path)) {
+    const pugi::xml_document strings = ParsePart(*sharedBytes, path);
+    for (const pugi::xml_node& item : strings.document_element().children()) {
+      if (Named(item, "si")) shared.push_back(TextOf(item));
+    }
+  }
+  const auto sheetBytes = ReadPart(zip, sheetPart, path);
+  if (!sheetBytes) throw UserError("表格文件中没有工作表：" + path);
+  const pugi::xml_document sheet = ParsePart(*sheetBytes, path);
+
+  PriceTable table;
+  pugi::xml_node data;
+  for (const pugi::xml_node& child : sheet.document_element().children()) {
+    if (Named(child, "sheetData")) data = child;
+  }
+  for (const pugi::xml_node& row : data.children()) {
+    if (!Named(row, "row")) continue;
+    // Rows are numbered; empty rows in between are left out of the file.
+    const long number = row.attribute("r").as_int(int(table.rows.size()) + 1);
+    if (number < 1 || size_t(number) > kMaxTableRows) break;
+    table.rows.resize(size_t(number));
+    std::vector<std::string>& cells = table.rows.back();
+    for (const pugi::xml_node& cell : row.children()) {
+      if (!Named(cell, "c")) continue;
+      int column = ColumnOf(cell.attribute("r").value());
+      if (column < 0) column = int(cells.size());
+      const std::string type = cell.attribute("t").value();
+      std::string value;
+      pugi::xml_node v;
+      for (const pugi::xml_node& child : cell.children()) {
+        if (Named(child, "v")) v = child;
+        if (Named(child, "is")) value = TextOf(child);
+      }
+      const std::string stored = v ? v.text().get() : "";
+      if (type == "s") {
+        const size_t index = size_t(std::strtoul(stored.c_str(), nullptr, 10));
+        value = index < shared.size() ? shared[index] : "";
+      } else if (type == "str" || type == "e") {
+        value = stored;
+      } else if (type == "b") {
+        value = stored == "1" ? "TRUE" : "FALSE";
+      } else if (type != "inlineStr") {
+        value = stored.empty() ? "" : NumberText(stored);
+      }
+      if (size_t(column) >= cells.size()) cells.resize(size_t(column) + 1);
+      cells[size_t(column)] = value;
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+PriceTable ParseCsv(const std::string& text) {
+  const size_t firstLine = text.find('\n');
+  const std::string_view head = std::string_view(text).substr(0, firstLine);
+  const char separator = head.find('\t') != std::string_view::npos && head.find(',') == std::string_view::npos
+                             ? '\t'
+                             : ',';
+  PriceTable table;
+  std::vector<std::string> row;
+  std::string cell;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+      continue;
+    }
+    if (c == '"' && cell.empty()) {
+      quoted = any = true;
+    } else if (c == separator) {
+      row.push_back(std::move(cell));
+      cell.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      row.push_back(std::move(cell));
+      cell.clear();
+      table.rows.push_back(std::move(row));
+      row.clear();
+      any = false;
+      if (table.rows.size() >= kMaxTableRows) return table;
+    } else {
+      cell += c;
+      any = true;
+    }
+  }
+  if (any || !cell.empty()) {
+    row.push_back(std::move(cell));
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+PriceTable ReadPriceTable(const std::string& path) {
+  if (!FileExists(path)) throw UserError("表格文件不存在：" + path);
+  char head[2] = {};
+  std::ifstream(path, std::ios::binary).read(head, 2);
+  if (head[0] == 'P' && head[1] == 'K') return ReadWorkbook(path);
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) > kMaxPartBytes) {
+    throw UserError("表格文件太大，不像是价格表：" + path);
+  }
+  std::string bytes = ReadWholeFile(path);
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (bytes.find('\0') != std::string::npos) {
+    throw UserError("不是表格文件（请选择 .xlsx 或 .csv 文件）：" + path);
+  }
+  return ParseCsv(IsValidUtf8(bytes) ? bytes : DecodeGb18030(bytes).utf8);
+}
+
+}  // namespace pagora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pagora {
+
+// A price list as the firm keeps it in a spreadsheet: the first sheet of an .xlsx
+// workbook, or a CSV file (UTF-8, or the Chinese code page as spreadsheets save it on
+// Chinese Windows). Cells are text in UTF-8, as the sheet shows them; a row is as long
+// as its last filled cell.
+struct PriceTable {
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Reads the table by the file's content (an .xlsx is a ZIP archive). Throws UserError
+// saying what is wrong: no such file, not a table, a damaged workbook, or a workbook
+// too large to be a price list (a hostile file must not fill the memory).
+PriceTable ReadPriceTable(const std::string& path);
+
+// CSV text (RFC 4180: quoted cells may hold commas, quotes doubled and line breaks);
+// a first line with tabs and no commas makes the tab the separator.
+PriceTable ParseCsv(const std::string& utf8);
+
+}  // namespace pagora

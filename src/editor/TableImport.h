@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/PriceTable.h"
+#include "editor/ProductGrid.h"
+
+namespace pagora {
+
+struct Context;
+
+// How table rows find their items: by the product number, or by the picture's file
+// name (letter case ignored).
+enum class TableKey { Number, Picture };
+
+struct TableImportResult {
+  int updated = 0;                 // items whose fields changed
+  int unchanged = 0;               // items matched that already held the row's values
+  int added = 0;                   // new items, from rows naming a picture
+  std::vector<int> unmatchedRows;  // rows of the table (1 is the header) that found none
+};
+
+// The field a heading names: 编号/number, 名称/name, 单价/price, 单位/unit, 重量/weight,
+// 规格/spec, 描述/description, 图片/picture (and their usual variants); none for
+// another heading.
+std::optional<ItemField> FieldOfHeading(std::string_view heading);
+
+// Writes the table's values into the items its rows match, through the grid's field
+// writer; a row that matches no item but names a picture file (absolute, or beside the
+// table) becomes a new item. Empty cells leave the item's value as it is. Throws
+// UserError when the first row names no known column or lacks the key's column.
+TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
+                                   const std::string& tableFolder);
+
+// The summary shown after an import: "已更新 3 个商品，新增 1 个商品。……"
+std::string TableImportSummary(const TableImportResult& result);
+
+// "从表格导入资料……": asks for the file, imports by number when the table has a
+// number column (else by picture) and shows the summary.
+void ImportTableCommand(ProductGrid& grid, Context& context);
+
+}  // namespace pagora

@@ -1,0 +1,154 @@
+// Price lists from spreadsheets: the tables as the reader takes them (CSV in UTF-8 and
+// in the code page, workbooks written by Python's openpyxl, files that are no table),
+// and their rows written into the items they match.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/Gb18030.h"
+#include "base/TextFile.h"
+#include "base/Paths.h"
+#include "document/PriceTable.h"
+#include "editor/TableImport.h"
+#include "GridFixture.h"
+#include "support/TestFiles.h"
+
+namespace pagora {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(PriceTable, CsvCellsAsTheSpreadsheetWroteThem) {
+  struct Case {
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"编号,单价\r\nA1,12.50\r\n", {{"编号", "单价"}, {"A1", "12.50"}}},
+      {"a,\"b, c\",\"say \"\"hi\"\"\"\nx,\"two\nlines\",\n", {{"a", "b, c", "say \"hi\""}, {"x", "two\nlines", ""}}},
+      {"编号\t名称\nA1\t杯,子", {{"编号", "名称"}, {"A1", "杯,子"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCsv(c.text).rows, c.rows) << c.text;
+}
+
+TEST(PriceTable, FilesInEveryFormTheFirmHas) {
+  test::TempDir dir;
+  // Saved by a spreadsheet on Chinese Windows: the code page; elsewhere UTF-8 with a BOM.
+  test::WriteBytes(dir / "gbk.csv", EncodeGb18030("编号,名称\r\nA1,保温杯\r\n"));
+  test::WriteBytes(dir / "bom.csv", "\xEF\xBB\xBF编号,名称\nA1,保温杯\n");
+  for (const char* name : {"gbk.csv", "bom.csv"}) {
+    EXPECT_EQ(ReadPriceTable(dir / name).rows, (Rows{{"编号", "名称"}, {"A1", "保温杯"}})) << name;
+  }
+  // A workbook: shared strings, numbers, a gap row and a gap column, the first sheet.
+  const std::string script = R"py(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '报价'
+ws.append(['编号', '名称', '单价', None, '描述'])
+ws.append(['A1', '保温杯', 12.5, None, '第一行\n第二行'])
+ws.append([1001, 'Cup', 0.1 + 0.2])
+ws['A5'] = 'A5'
+other = wb.create_sheet('其他')
+other['A1'] = 'not this one'
+wb.save(sys.argv[1])
+)py";
+  test::WriteBytes(dir / "make.py", script);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + (dir / "make.py") + "' '" + (dir / "t.xlsx") + "'").c_str()), 0);
+  EXPECT_EQ(ReadPriceTable(dir / "t.xlsx").rows,
+            (Rows{{"编号", "名称", "单价", "", "描述"},
+                  {"A1", "保温杯", "12.5", "", "第一行\n第二行"},
+                  {"1001", "Cup", "0.3"},
+                  {},
+                  {"A5"}}));
+  // What is no table is said so.
+  test::WriteBytes(dir / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+  EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "photo.jpg"); }),
+            "不是表格文件（请选择 .xlsx 或 .csv 文件）：" + (dir / "photo.jpg"));
+  test::WriteBytes(dir / "broken.xlsx", "PK\x03\x04 cut short");
+  EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "broken.xlsx"); }),
+            "表格文件已损坏：" + (dir / "broken.xlsx"));
+  EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "none.csv"); }),
+            "表格文件不存在：" + (dir / "none.csv"));
+}
+
+// A page of three items numbered A1, A2, A3.
+struct TableFixture : test::GridFixture {
+  TableFixture() {
+    for (int k = 1; k <= 3; ++k) {
+      test::WriteJpeg(files / ("p" + std::to_string(k) + ".jpg"), 8, 8);
+      grid.ImportPaths({files / ("p" + std::to_string(k) + ".jpg")}, nullptr);
+      const auto [c, r] = ProductGrid::CellOfField(ItemField::Number, k);
+      grid.SetCellText(c, r, "A" + std::to_string(k));
+      grid.WriteCellToPage(c, r);
+    }
+  }
+  std::string Value(int k, ItemField field) const { return grid.Item(k).Field(field).value; }
+};
+
+TEST(TableImport, RowsFindTheirItemsByNumberAndNewPicturesBecomeItems) {
+  TableFixture f;
+  test::WriteJpeg(f.files / "new.jpg", 8, 8);
+  const PriceTable table{{{"编号", "Price", "单位", "描述", "图片", "备注"},
+                          {"a1", "12.50", "个", "环保\n多色", "", "ignored"},
+                          {"A3", "", "", "", "", ""},
+                          {"X9", "3.20", "台", "", "new.jpg", ""},
+                          {"Y1", "1", "", "", "", ""},
+                          {"", "", "", "", "", ""},
+                          {"Z2", "1", "", "", "gone.jpg", ""}}};
+  const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
+  EXPECT_EQ(result.updated, 1);
+  EXPECT_EQ(result.unchanged, 1);  // A3's row has no values: nothing to change
+  EXPECT_EQ(result.added, 1);
+  EXPECT_EQ(result.unmatchedRows, (std::vector<int>{5, 7}));
+  EXPECT_EQ(TableImportSummary(result),
+            "已更新 1 个商品，新增 1 个商品。1 个商品的资料与表格相同。表格中第 5、7 行没有对应的商品。");
+  EXPECT_EQ(f.Value(1, ItemField::Price), "12.50");
+  EXPECT_EQ(f.Value(1, ItemField::Unit), "个");
+  EXPECT_EQ(f.Value(1, ItemField::Desc), "环保<br>多色");
+  EXPECT_EQ(f.Value(1, ItemField::Number), "A1");  // the key is not rewritten
+  ASSERT_EQ(f.grid.ItemCount(), 4);
+  EXPECT_EQ(f.grid.Item(4).picture, f.files / "new.jpg");
+  EXPECT_EQ(f.Value(4, ItemField::Number), "X9");
+  EXPECT_EQ(f.Value(4, ItemField::Price), "3.20");
+  // Written into the page text, as the field writer does.
+  const Lines block = f.BlockLines(1);
+  EXPECT_NE(std::find(block.begin(), block.end(), "{$PPRICE}=单价：!:12.50"), block.end());
+  const Lines added = f.BlockLines(4);
+  EXPECT_NE(std::find(added.begin(), added.end(), "{$PID}=编号：!:X9"), added.end());
+}
+
+TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
+  TableFixture f;
+  const PriceTable byPicture{{{"图片", "名称"}, {"C:\\相机\\P2.JPG", "第二个"}}};
+  const TableImportResult result = ImportPriceTable(f.grid, byPicture, TableKey::Picture, f.files.path());
+  EXPECT_EQ(result.updated, 1);
+  EXPECT_EQ(f.Value(2, ItemField::Name), "第二个");
+
+  for (const auto& [table, key, message] :
+       {std::tuple{PriceTable{{{"Spalte", "Preis"}, {"1", "2"}}}, TableKey::Number,
+                   "表格的第一行没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。"},
+        std::tuple{PriceTable{{{"名称", "单价"}}}, TableKey::Number, "表格中没有“编号”列，无法按编号对应商品。"},
+        std::tuple{PriceTable{{{"编号"}}}, TableKey::Picture, "表格中没有“图片”列，无法按图片对应商品。"},
+        std::tuple{PriceTable{}, TableKey::Number, "表格是空的。"}}) {
+    const std::string before = EncodeTextLines(f.page.Text());
+    EXPECT_EQ(test::ThrownMessage([&] { ImportPriceTable(f.grid, table, key, f.files.path()); }), message);
+    EXPECT_EQ(EncodeTextLines(f.page.Text()), before);
+  }
+}
+
+TEST(TableImport, HeadingsInChineseAndEnglish) {
+  struct Case {
+    const char* heading;
+    std::optional<ItemField> field;
+  };
+  for (const Case& c : {Case{"编号", ItemField::Number}, Case{" Item No. ", ItemField::Number},
+                        Case{"单价(元)", ItemField::Price}, Case{"Weight (g)", ItemField::Weight},
+                        Case{"规格：", ItemField::Spec}, Case{"DESCRIPTION", ItemField::Desc},
+                        Case{"图片", ItemField::Picture}, Case{"备注", std::nullopt}}) {
+    EXPECT_EQ(FieldOfHeading(c.heading), c.field) << c.heading;
+  }
+}
+
+}  // namespace
+}  // namespace pagora
