@@ -328,8 +328,10 @@ void WidgetTest::TheAutoFillButtonShowsOnlyTheFillCommands() {
   QCOMPARE(fromButton.front(), QStringLiteral("插入空档"));
   QVERIFY(!fromButton.contains(QStringLiteral("预览")));
   w.window.ShowGridMenu(QPoint(10, 10), false);  // right-click: everything again
-  QCOMPARE(captions().size(), 26);
+  QCOMPARE(captions().size(), 27);
   QCOMPARE(captions().front(), QStringLiteral("添加图片"));
+  QCOMPARE(captions().back(), QStringLiteral("从表格导入资料……"));
+  QVERIFY(!fromButton.contains(QStringLiteral("从表格导入资料……")));
   w.window.LastGridMenu()->hide();
 }
 
