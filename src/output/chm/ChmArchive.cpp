@@ -1,8 +1,15 @@
 #include "output/chm/ChmArchive.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/UserError.h"
@@ -33,22 +40,83 @@ std::string NameList() {
   return list + names;
 }
 
-// Streams a file of the archive into `sink` in pieces.
-void StreamFile(const ArchiveFile& file, const std::function<void(std::string_view)>& sink) {
-  if (file.bytes) return sink(*file.bytes);
-  std::ifstream in(file.sourcePath, std::ios::binary);
-  if (!in) throw UserError("无法读取文件：" + file.sourcePath);
-  std::string buffer(1 << 16, '\0');
-  uint64_t left = file.size;
-  while (left > 0) {
-    const auto want = std::streamsize(std::min<uint64_t>(left, buffer.size()));
-    in.read(buffer.data(), want);
-    if (in.bad()) throw UserError("读取文件时出错：" + file.sourcePath);
-    if (in.gcount() != want) throw UserError("文件在写入帮助文件时变短了：" + file.sourcePath);
-    sink(std::string_view(buffer.data(), size_t(want)));
-    left -= uint64_t(want);
+// A file of the archive on disk, read in the pieces the stream asks for; it must hold
+// the size it had when the archive was planned.
+class SourceFile {
+ public:
+  explicit SourceFile(const ArchiveFile& file) : path_(file.sourcePath) {
+    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw UserError("无法读取文件：" + path_);
   }
-}
+  ~SourceFile() { close(fd_); }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  void Read(char* into, size_t bytes) {
+    while (bytes > 0) {
+      const ssize_t n = ::read(fd_, into, bytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw UserError("读取文件时出错：" + path_);
+      if (n == 0) throw UserError("文件在写入帮助文件时变短了：" + path_);
+      into += n;
+      bytes -= size_t(n);
+    }
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The archive's file, written in large pieces: a 32 KB frame and its header at a time
+// would be two system calls each.
+class OutputFile final : public StreamBuffer {
+ public:
+  explicit OutputFile(const std::string& path) : path_(path), buffer_(kBuffer) {
+    fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
+  }
+  ~OutputFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  char* Room(size_t bytes) override {
+    if (used_ + bytes > buffer_.size()) Flush();
+    if (bytes > buffer_.size()) buffer_.resize(bytes);
+    return buffer_.data() + used_;
+  }
+  void Used(size_t bytes) override { used_ += bytes; }
+  // Everything written and the file closed; throws UserError when the disk refused.
+  void Close() {
+    Flush();
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) Fail(errno);
+  }
+
+ private:
+  static constexpr size_t kBuffer = 4u << 20;
+
+  void Flush() {
+    std::string_view data(buffer_.data(), used_);
+    while (!data.empty()) {
+      const ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno);
+      }
+      data.remove_prefix(size_t(n));
+    }
+    used_ = 0;
+  }
+  [[noreturn]] void Fail(int error) {
+    throw UserError("无法写入文件：" + path_ + "（" +
+                    (error == ENOSPC ? std::string("磁盘已满") : std::string(std::strerror(error))) + "）");
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -127,26 +195,37 @@ void WriteChmArchive(const std::string& target, const std::vector<ArchiveFile>& 
   // Our own temporary file beside the target: never a name a file of the user's has.
   const std::string temporary = MakeTemporaryBeside(target);
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    auto sink = [&out](std::string_view data) { out.write(data.data(), std::streamsize(data.size())); };
     try {
-      if (!out) throw UserError("无法写入文件：" + target);
-      sink(header);
-      sink(directory);
+      OutputFile out(temporary);
+      out.Write(header);
+      out.Write(directory);
       for (const ArchiveFile* file : stored) {
         if (progress) progress(*file);
-        StreamFile(*file, sink);
+        if (file->bytes) {
+          out.Write(*file->bytes);
+        } else {
+          SourceFile source(*file);
+          for (uint64_t left = file->size; left > 0;) {
+            const size_t piece = size_t(std::min<uint64_t>(left, 1u << 20));
+            source.Read(out.Room(piece), piece);
+            out.Used(piece);
+            left -= piece;
+          }
+        }
       }
-      LzxStoredWriter lzx(sink);
+      LzxStoredWriter lzx(out);
       for (const ArchiveFile* file : compressed) {
         if (progress) progress(*file);
-        StreamFile(*file, [&lzx](std::string_view data) { lzx.Write(data); });
+        if (file->bytes) {
+          lzx.Write(*file->bytes);
+        } else {
+          SourceFile source(*file);
+          lzx.WriteFrom(file->size, [&source](char* into, size_t n) { source.Read(into, n); });
+        }
       }
       lzx.Finish();
-      out.flush();
-      if (!out) throw UserError("无法写入文件：" + target + "（磁盘已满？）");
+      out.Close();
     } catch (...) {
-      out.close();
       std::error_code ignored;
       fs::remove(temporary, ignored);
       throw;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
+#include <cctype>
 
 #include "base/AtomicFile.h"
 #include "base/KeyValueLines.h"
@@ -58,11 +58,43 @@ class FileList {
   std::map<std::string, size_t> byKey_;
 };
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The values of the src, href and background attributes of a page, in order. A hand
+// scan: a page of hundreds of items is read in a blink, where a regular expression
+// took a tenth of the whole compile.
+std::vector<std::string> ReferencesIn(const std::string& page) {
+  std::string lower = page;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ToLowerAscii);
+  std::vector<std::string> found;
+  for (size_t at = lower.find('='); at != std::string::npos; at = lower.find('=', at + 1)) {
+    size_t end = at;
+    while (end > 0 && IsSpace(lower[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && lower[start - 1] >= 'a' && lower[start - 1] <= 'z') --start;
+    const std::string_view name = std::string_view(lower).substr(start, end - start);
+    if (name != "src" && name != "href" && name != "background") continue;
+    if (start > 0 && (std::isalnum(uint8_t(lower[start - 1])) || lower[start - 1] == '-' ||
+                      lower[start - 1] == '_')) {
+      continue;
+    }
+    size_t value = at + 1;
+    while (value < page.size() && IsSpace(page[value])) ++value;
+    const bool quoted = value < page.size() && (page[value] == '"' || page[value] == '\'');
+    if (quoted) ++value;
+    size_t stop = value;
+    while (stop < page.size() && page[stop] != '"' && page[stop] != '\'' && page[stop] != '>' &&
+           !IsSpace(page[stop])) {
+      ++stop;
+    }
+    if (stop > value) found.push_back(page.substr(value, stop - value));
+  }
+  return found;
+}
+
 // Packs what the listed pages refer to beside them. Addresses with a scheme, absolute
 // paths and ".." stay out: only what lies in or below a page's folder goes in.
 void AddReferencedFiles(HelpProject& project, FileList& list) {
-  static const std::regex kReference(R"re((?:src|href|background)\s*=\s*["']?([^"'\s>]+))re",
-                                     std::regex::icase);
   for (size_t i = 0; i < project.files.size(); ++i) {
     const HelpProject::File page = project.files[i];
     if (!IsPage(page.name)) continue;
@@ -72,10 +104,9 @@ void AddReferencedFiles(HelpProject& project, FileList& list) {
     } catch (const UserError&) {
       continue;
     }
-    for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
+    for (std::string target : ReferencesIn(text)) {
       // The address without its query or anchor, then its %XX decoded ("a%23b.jpg" is
       // the file "a#b.jpg").
-      std::string target = (*it)[1].str();
       if (const size_t query = target.find_first_of("?#"); query != std::string::npos) {
         target.resize(query);
       }

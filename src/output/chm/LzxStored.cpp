@@ -1,5 +1,8 @@
 #include "output/chm/LzxStored.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "output/chm/ChmBytes.h"
 
 namespace pagora::chm {
@@ -90,27 +93,54 @@ std::string LzxResetTable(uint64_t length) {
   return table;
 }
 
+void StreamBuffer::Write(std::string_view data) {
+  if (data.empty()) return;
+  std::memcpy(Room(data.size()), data.data(), data.size());
+  Used(data.size());
+}
+
+size_t LzxStoredWriter::NextPiece(size_t wanted) {
+  if (inFrame_ == 0) {
+    static const std::string kHeaders[2] = {FrameHeader(false), FrameHeader(true)};
+    out_.Write(kHeaders[frames_ % kResetInterval == 0 ? 1 : 0]);
+  }
+  return std::min<size_t>(wanted, kLzxFrame - inFrame_);
+}
+
+void LzxStoredWriter::Filled(size_t bytes) {
+  out_.Used(bytes);
+  inFrame_ += bytes;
+  if (inFrame_ == kLzxFrame) {
+    inFrame_ = 0;
+    ++frames_;
+  }
+}
+
 void LzxStoredWriter::Write(std::string_view data) {
   while (!data.empty()) {
-    const size_t take = std::min<size_t>(data.size(), kLzxFrame - frame_.size());
-    frame_.append(data.substr(0, take));
+    const size_t take = NextPiece(data.size());
+    std::memcpy(out_.Room(take), data.data(), take);
+    Filled(take);
     data.remove_prefix(take);
-    if (frame_.size() == kLzxFrame) EmitFrame();
+  }
+}
+
+void LzxStoredWriter::WriteFrom(uint64_t size,
+                                const std::function<void(char* into, size_t n)>& read) {
+  while (size > 0) {
+    const size_t take = NextPiece(size_t(std::min<uint64_t>(size, kLzxFrame)));
+    read(out_.Room(take), take);
+    Filled(take);
+    size -= take;
   }
 }
 
 void LzxStoredWriter::Finish() {
-  if (!frame_.empty() || frames_ == 0) {
-    frame_.resize(kLzxFrame, '\0');
-    EmitFrame();
+  if (inFrame_ > 0 || frames_ == 0) {
+    const size_t rest = NextPiece(kLzxFrame);
+    std::memset(out_.Room(rest), 0, rest);
+    Filled(rest);
   }
-}
-
-void LzxStoredWriter::EmitFrame() {
-  sink_(FrameHeader(frames_ % kResetInterval == 0));
-  sink_(frame_);
-  frame_.clear();
-  ++frames_;
 }
 
 }  // namespace pagora::chm

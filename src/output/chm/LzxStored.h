@@ -24,20 +24,36 @@ uint64_t LzxCompressedSize(uint64_t length);
 std::string LzxControlData();
 std::string LzxResetTable(uint64_t length);
 
-// Turns the section's data into the stream, as it comes, into `sink`.
+// Where a stream is written: room for the next bytes in place, then how many of them
+// were filled. Photos are read straight into it, never copied between buffers.
+class StreamBuffer {
+ public:
+  virtual ~StreamBuffer() = default;
+  // At least `bytes` writable bytes.
+  virtual char* Room(size_t bytes) = 0;
+  virtual void Used(size_t bytes) = 0;
+  void Write(std::string_view data);
+};
+
+// Turns the section's data into the stream, as it comes.
 class LzxStoredWriter {
  public:
-  explicit LzxStoredWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+  explicit LzxStoredWriter(StreamBuffer& out) : out_(out) {}
   void Write(std::string_view data);
-  // Fills the last frame with zeros and writes it.
+  // `size` bytes that `read(into, n)` puts into the stream (it fills all n or throws).
+  void WriteFrom(uint64_t size, const std::function<void(char* into, size_t n)>& read);
+  // Fills the last frame with zeros.
   void Finish();
 
  private:
-  void EmitFrame();
+  // Room for the next piece of a frame, at most `wanted` bytes; the frame's header
+  // goes first when a frame begins.
+  size_t NextPiece(size_t wanted);
+  void Filled(size_t bytes);
 
-  std::function<void(std::string_view)> sink_;
-  std::string frame_;
+  StreamBuffer& out_;
   uint64_t frames_ = 0;
+  size_t inFrame_ = 0;
 };
 
 }  // namespace pagora::chm
