@@ -2,8 +2,8 @@
 # CHM output of a page of 300 photos of 3000 x 2000 (the clerk's wait, from the page
 # to the finished CHM): pagora-cli output chm against cp -r of the same photos and
 # against chmcmd compiling a project of the same files, in one run with the files in
-# the page cache for all three; and the largest memory of our output next to the
-# largest photo.
+# the page cache for all three (best of three for the first two); and the largest
+# memory of our output next to the largest photo.
 # usage: bench/chm.sh [BUILD_DIR]   (pagora_bench and pagora-cli built there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,11 +15,19 @@ largest=$(find "$data/photos" -name '*.jpg' -printf '%s\n' | sort -n | tail -1)
 
 seconds() { local start; start=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) - $start" | bc -l; }
 
-ours=$(seconds /usr/bin/time -f %M -o "$data/rss.txt" "$cli" output "$page" chm)
+# Best of three each, taken in turns, so that neither meets the other's writeback.
+ours=999; copy=999
+for _ in 1 2 3; do
+  rm -rf "$data/out"/* "$data/copy"; sync
+  t=$(seconds /usr/bin/time -f %M -o "$data/rss.txt" "$cli" output "$page" chm)
+  ours=$(echo "if ($t < $ours) $t else $ours" | bc -l)
+  sync
+  t=$(seconds cp -r "$data/photos" "$data/copy")
+  copy=$(echo "if ($t < $copy) $t else $copy" | bc -l)
+done
 chm=$(find "$data/out" -name '*.chm' | head -1)
 [ -n "$chm" ] || { echo "no CHM was made" >&2; exit 1; }
 rss_kb=$(cat "$data/rss.txt")
-copy=$(seconds cp -r "$data/photos" "$data/copy")
 
 # The peer compiles the same files from a project of relative names in one folder.
 mkdir -p "$data/peer"

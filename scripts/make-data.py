@@ -53,6 +53,25 @@ STYLE_LARGE = ('<style>.pg-items{display:grid;grid-template-columns:repeat(2,min
  '.pg-items td:last-child{padding:0 18px}'
  '.pg-items img{max-width:100%;max-height:280px}'
  '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px}}</style>')
+# For phones: one column under 700 pixels (picture above its text, the page edge to
+# edge), two from 700 and three from 1100; nothing wider than the screen, and what is
+# tapped at least 44 pixels high.
+STYLE_PHONE = ('<style>.pg-items tr.pg-e,.pg-items td.pg-e{display:none!important}'
+ '.pg-page{max-width:1240px}'
+ '.pg-items{display:grid;grid-template-columns:minmax(0,1fr);gap:16px}'
+ '.pg-items>table,.pg-items>table>tbody,.pg-items>table>tbody>tr,.pg-items>table tr,.pg-items>table td{display:block;width:auto!important;min-width:0!important;height:auto!important}'
+ '.pg-items>table{border:1px solid #e3e8ee!important;border-radius:8px;overflow:hidden;background:#fff}'
+ '.pg-items td[colspan]{padding:0!important;height:auto;text-align:center;background:#f6f8fb}'
+ '.pg-items td:last-child{padding:12px 16px 4px!important}'
+ '.pg-items img{display:block;margin:0 auto;max-width:100%!important;height:auto!important;max-height:360px!important;border-radius:0}'
+ '.pg-items .pg-name{font-size:17px}.pg-items .pg-f{font-size:15px}.pg-items .pg-d{font-size:14.5px}'
+ '.pg-page a{display:inline-block;min-height:44px;line-height:44px}'
+ '@media (min-width:700px){.pg-items{grid-template-columns:repeat(2,minmax(0,1fr))}}'
+ '@media (min-width:1100px){.pg-items{grid-template-columns:repeat(3,minmax(0,1fr))}}'
+ '@media (max-width:699px){body{font-size:15px}.pg-page{margin:0;padding:14px 12px 20px;box-shadow:none}'
+ 'table.pg-head td,table.pg-foot td{display:block;width:auto!important;text-align:left!important}'
+ 'td.pg-strip div{display:block;margin:2px 0}.pg-company{font-size:21px}.pg-title{font-size:19px}}'
+ '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px;break-inside:avoid}}</style>')
 
 w(f'{root}/html/自定义名称.txt', [
  ';自定义名称：每行一个定义，格式为 {名称}=内容。生成页面时，模板中的 {名称} 换成这里的内容。',
@@ -61,6 +80,7 @@ w(f'{root}/html/自定义名称.txt', [
  '{样式默认}=' + STYLE_DEFAULT,
  '{样式简洁}=' + STYLE_COMPACT,
  '{样式大图}=' + STYLE_LARGE,
+ '{样式手机}=' + STYLE_PHONE,
 ])
 
 def head(lang, charset, title_sep):
@@ -186,13 +206,21 @@ def large_mob(t):
     return (['/大图展示：大图在上，每行两个商品。'] + h + cells(2, content) +
             ['2,1,2,3,3,1=0,0,0,0,10,1,0,0,1,0='] + f)
 
+def phone_mob(t):
+    h, f = head_and_foot(t, '样式手机')
+    content = {(10,2): text_block(t, False)}
+    return (['/手机浏览：一列一个商品，图片在上，适合在手机上看。'] + h + cells(2, content) +
+            ['2,1,2,3,3,1=0,0,0,0,10,1,0,0,1,0='] + f)
+
 for folder, t in (('html', ZH), ('html/英文', EN)):
     w(f'{root}/{folder}/默认.mob', default_mob(t))
     w(f'{root}/{folder}/简洁列表.mob', compact_mob(t))
     w(f'{root}/{folder}/大图展示.mob', large_mob(t))
+    w(f'{root}/{folder}/手机浏览.mob', phone_mob(t))
 w(f'{root}/html/默认.txt', ['默认版式：每个商品一行，左侧是商品图片，右侧是名称、编号、规格、单价、重量和描述。', '适合大多数报价单，打印效果好。'])
 w(f'{root}/html/简洁列表.txt', ['简洁列表：小图片，每个商品只占两行，一页可以放下更多商品。', '适合商品多、以价格为主的报价单。'])
 w(f'{root}/html/大图展示.txt', ['大图展示：大图片在上，资料在下，每行两个商品。', '适合需要突出商品外观的目录。'])
+w(f'{root}/html/手机浏览.txt', ['手机浏览：手机上每行一个商品，图片在上；平板每行两个，电脑每行三个。', '适合用微信或邮件发给客户在手机上看的目录。'])
 
 # Visual effects: modern CSS and script, no browser-specific filters.
 effects = {

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "base/ImageCodecs.h"
 #include "base/TextFile.h"
@@ -61,6 +62,7 @@ class RenderTest : public QObject {
   void BookPdfSkipsWhatCannotBeDrawnAndKeepsAlikeNamesApart();
   void EffectsAreCapturedFinishedAndTheSameEveryTime();
   void ShippedTemplatesFitTheWindowAndCaptureTheSame();
+  void ThePhoneLayoutReadsWellFromAPhoneToADesktop();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -292,7 +294,7 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
                               {"{背景图片}", "gif\\纸纹.gif"},
                               {"{背景音乐}", "mid\\小步舞.mid"}};
   const int window = kDesktopWidth - 8;
-  for (const char* layout : {"默认", "简洁列表", "大图展示"}) {
+  for (const char* layout : {"默认", "简洁列表", "大图展示", "手机浏览"}) {
     for (const char* language : {"中文", "英文"}) {
       for (const Variant& variant : variants) {
         Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
@@ -343,6 +345,69 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
         QVERIFY2(test::ReadBytes(out / "c1.jpg") == first, what.c_str());
       }
     }
+  }
+}
+
+// The phone layout with the shipped sample products: at 360 and 375 pixels (phones)
+// nothing is wider than the screen and the items stand one below another, picture
+// first; at 1280 three stand side by side. The pictures are kept for a look in
+// BUILD/tests/render/phone-*.jpg.
+void RenderTest::ThePhoneLayoutReadsWellFromAPhoneToADesktop() {
+  test::TestContext t;
+  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
+  for (const char* entry : {"html", "css", "gif", "mid"}) {
+    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
+                          std::filesystem::copy_options::recursive);
+  }
+  const std::filesystem::path samples = shipped / "help/sample";
+  const std::filesystem::path shots = shipped.parent_path() / "tests/render";
+  std::filesystem::create_directories(shots);
+  for (const char* language : {"中文", "英文"}) {
+    Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
+    text.insert(text.end(), {"/*c", "{detail}", ""});
+    int k = 0;
+    for (const char* name : {"ball", "bottle", "box", "cup", "lamp", "vase"}) {
+      ++k;
+      text.insert(text.end(),
+                  {"{$" + std::to_string(k) + "}", "{$IMG}=" + (samples / (std::string(name) + ".jpg")).string(),
+                   "{$PID}=编号：!:HX-10" + std::to_string(k), "{$PNAME}=名称：!:样品 " + std::string(name),
+                   "{$PPRICE}=单价：!:12.50", "{$PUNIT}=单位：!:个", "{$PWEIGHT}=重量：!:320",
+                   "{$PSERIAL}=规格：!:350 ml", "{$PNOTE}=描述：!:高温釉面<br>可进洗碗机，适合家居和办公室使用。",
+                   "{$IMG_EX}= ", "{$NOTE_EX}= "});
+    }
+    CatalogPage page;
+    page.ReplaceText(text);
+    test::TempDir out;
+    page.SetPath(out / "p.pgt");
+    page.StoreSetting("{输出风格}", "手机浏览");
+    page.StoreSetting("{输出语言}", language);
+    page.StoreSetting("{Catalog名称}", "2027春季家居样品报价");
+    PageFileNumbers numbers(page, t.context.appDir, t.ui);
+    PageGenerationRequest request;
+    request.request = PageOutputRequest::Html;
+    request.privateFolder = out.path();
+    const std::string html = GeneratePage(page, numbers, t.context, request);
+    QVERIFY(!html.empty());
+
+    std::map<int, int> heights;
+    for (const int width : {360, 375, 1280}) {
+      WebEngineRendererFactory screen(width, 800);
+      auto renderer = screen.Create();
+      QVERIFY(renderer->Load(html, width));
+      const DocumentGeometry geometry = *renderer->Geometry();
+      const std::string what = std::string(language) + " at " + std::to_string(width);
+      QVERIFY2(geometry.scrollWidth <= width, (what + ": " + std::to_string(geometry.scrollWidth) + " wide").c_str());
+      heights[width] = geometry.scrollHeight;
+      if (width != 360) {
+        Thtm2jpg2 capture(screen, t.ui);
+        const std::string name = std::string("phone-") + (std::string(language) == "中文" ? "zh" : "en") +
+                                 "-" + std::to_string(width) + ".jpg";
+        capture.SnapshotSingle(html, (shots / name).string());
+      }
+    }
+    // Six items one below another on a phone, two rows of three on a desktop.
+    QVERIFY2(heights[375] > 2 * heights[1280],
+             (std::to_string(heights[375]) + " vs " + std::to_string(heights[1280])).c_str());
   }
 }
 
