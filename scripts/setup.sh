@@ -6,13 +6,13 @@ set -euo pipefail
 
 # fp-utils (chmcmd) is only the CHM peer the tests compare with.
 packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libzip-dev zlib1g-dev libgtest-dev
-  python3 fp-utils libchm-bin libhpdf-dev poppler-utils
+  python3 fp-utils libchm-bin libhpdf-dev poppler-utils poppler-data
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev libvulkan-dev
   fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdg-utils shared-mime-info
   desktop-file-utils
   g++-mingw-w64-x86-64-win32 wine64 wine python3-chm p7zip-full
   xdotool openbox imagemagick x11-utils locales
-  libxlsxwriter-dev libpugixml-dev python3-openpyxl)
+  libxlsxwriter-dev libpugixml-dev libqpdf-dev qpdf python3-openpyxl)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libvips-tools bc zip img2pdf chromium) ;;

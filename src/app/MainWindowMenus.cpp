@@ -140,7 +140,8 @@ void MainWindow::BuildMenus() {
       {"HTML （网页文件类型）", PageOutputRequest::Html},
       {"ZIP （压缩文件类型）", PageOutputRequest::Zip},
       {"PGA Catalog 包文件", PageOutputRequest::Package},
-      {"Excel报价单(.xlsx)", PageOutputRequest::Xlsx}};
+      {"Excel报价单(.xlsx)", PageOutputRequest::Xlsx},
+      {"PDF(可打印)", PageOutputRequest::PrintPdf}};
   for (const auto& [caption, request] : pageKinds) {
     singlePageActions_.push_back(AddCommand(pageOutputs_[0], QString::fromUtf8(caption),
                                             [this, r = request] { OutputPage(int(r)); }));
@@ -160,7 +161,8 @@ void MainWindow::BuildMenus() {
       {"HTML（网页文件类型）", BookOutputKind::Html},
       {"ZIP （压缩文件类型）", BookOutputKind::Zip},
       {"PGA Catalog 包文件", BookOutputKind::Package},
-      {"Excel报价单(.xlsx)", BookOutputKind::Xlsx}};
+      {"Excel报价单(.xlsx)", BookOutputKind::Xlsx},
+      {"PDF(可打印)", BookOutputKind::PrintPdf}};
   for (const auto& [caption, kind] : bookKinds) {
     AddCommand(bookOutputs_[0], QString::fromUtf8(caption),
                [this, k = kind] { OutputBookAs(int(k)); });
@@ -243,6 +245,7 @@ void MainWindow::BuildOutputPopup() {
   page("ZIP 压缩文件格式", PageOutputRequest::Zip);
   page("PGA Catalog包文件", PageOutputRequest::Package);
   page("Excel报价单(.xlsx)", PageOutputRequest::Xlsx);
+  page("PDF(可打印)", PageOutputRequest::PrintPdf);
   pageOutputs_[1]->addSeparator();
   AddCommand(pageOutputs_[1], QStringLiteral("输出到指定目录"),
              [this] { OutputPage(int(PageOutputRequest::FromSettings)); });
@@ -266,6 +269,7 @@ void MainWindow::BuildOutputPopup() {
   book("ZIP 压缩包格式", BookOutputKind::Zip);
   book("PGA Catalog包文件", BookOutputKind::Package);
   book("Excel报价单(.xlsx)", BookOutputKind::Xlsx);
+  book("PDF(可打印)", BookOutputKind::PrintPdf);
   outputPopup_->addSeparator();
   languageAction_ = AddCommand(outputPopup_, QString(), [this] { SwitchOutputLanguage(session_); });
   connect(outputPopup_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);

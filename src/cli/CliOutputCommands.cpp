@@ -26,7 +26,8 @@ PageOutputRequest ParseOutputKind(const std::string& kind) {
       {"chm", PageOutputRequest::Chm},
       {"pga", PageOutputRequest::Package},
       {"preview", PageOutputRequest::Preview},
-      {"xlsx", PageOutputRequest::Xlsx}};
+      {"xlsx", PageOutputRequest::Xlsx},
+      {"pdf-print", PageOutputRequest::PrintPdf}};
   const auto found = kKinds.find(kind);
   if (found == kKinds.end()) throw UsageError("unknown output kind '" + kind + "'");
   return found->second;
@@ -138,7 +139,8 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
       {"chm", BookOutputKind::Chm},       {"mht", BookOutputKind::Mht},
       {"pga", BookOutputKind::Package},   {"preview", BookOutputKind::Preview},
       {"jpg", BookOutputKind::JpgSingle}, {"jpg-paged", BookOutputKind::JpgPaged},
-      {"pdf", BookOutputKind::Pdf},       {"xlsx", BookOutputKind::Xlsx}};
+      {"pdf", BookOutputKind::Pdf},       {"xlsx", BookOutputKind::Xlsx},
+      {"pdf-print", BookOutputKind::PrintPdf}};
   const auto kind = kKinds.find(args[2]);
   if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);

@@ -226,7 +226,9 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   GeneratedPage generated;
   generated.mode = mode;
   generated.baseFolder = baseFolder;
-  const PathStyle style{mode == OutputMode::Preview,
+  // The preview and the printed PDF are read where they are made: pictures by their
+  // own paths.
+  const PathStyle style{mode == OutputMode::Preview || mode == OutputMode::PrintPdf,
                         mode == OutputMode::Chm || !baseFolder.empty()};
 
   // 1. Template.
@@ -392,6 +394,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     case OutputMode::Package:
     case OutputMode::PackageSource:
     case OutputMode::Xlsx:
+    case OutputMode::PrintPdf:
       if (!branches) {
         throw UserError(
             "这个版本还不能生成这种输出（MHT、CHM 或 Catalog包），请选择 HTML 或 ZIP。");

@@ -25,6 +25,8 @@ OutputMode ModeOfRequest(PageOutputRequest request, std::string_view outputSetti
       return OutputMode::Preview;
     case PageOutputRequest::Xlsx:
       return OutputMode::Xlsx;
+    case PageOutputRequest::PrintPdf:
+      return OutputMode::PrintPdf;
     case PageOutputRequest::FromSettings:
       break;
   }

@@ -18,11 +18,13 @@ enum class PageOutputRequest {
   PackageSource,
   Preview,
   // The quotation as a spreadsheet: "Excel报价单(.xlsx)".
-  Xlsx
+  Xlsx,
+  // Printed by the browser into an A4 PDF with text: "PDF(可打印)".
+  PrintPdf
 };
 
 // What a run delivers.
-enum class OutputMode { Zip, Mht, Exe, Html, Chm, Package, PackageSource, Preview, Xlsx };
+enum class OutputMode { Zip, Mht, Exe, Html, Chm, Package, PackageSource, Preview, Xlsx, PrintPdf };
 
 // The output kinds a page setting {输出方式} can hold.
 inline constexpr std::string_view kOutputChm = "CHM(帮助文件类型)";

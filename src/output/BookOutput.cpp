@@ -19,6 +19,7 @@
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
 #include "output/PictureExport.h"
+#include "output/PrintedPdf.h"
 #include "output/xlsx/BookQuotation.h"
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
@@ -139,7 +140,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   BookOutputResult result;
   const bool pictures = request.kind == BookOutputKind::JpgSingle ||
                         request.kind == BookOutputKind::JpgPaged ||
-                        request.kind == BookOutputKind::Pdf;
+                        request.kind == BookOutputKind::Pdf || request.kind == BookOutputKind::PrintPdf;
   if (pictures) RendererOf(context);  // before anything is generated
   if (request.currentPageModified &&
       !ui.AskYesNo("注意", "注意：在输出目录册时，没有保存的内容不会被输出，是否继续？",
@@ -302,6 +303,30 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   switch (request.kind) {
     case BookOutputKind::Xlsx:
       break;  // made above, from the pages
+    case BookOutputKind::PrintPdf: {
+      StageFiles(stage, files, extras);
+      std::vector<PrintedPart> parts;
+      for (size_t i = 0; i < madeNames.size(); ++i) {
+        // The book's web pages: generated pages and the HTML pages it holds; its other
+        // files (documents) are not printed.
+        const std::string extension = ToUpperAscii(ExtensionOf(madeNames[i]));
+        if (extension != ".HTM" && extension != ".HTML") continue;
+        ui.ShowProgress("正在打印为PDF：" + std::to_string(i + 1) + "/" + std::to_string(madeNames.size()),
+                        50 + int(45 * i / madeNames.size()), 100);
+        const std::string printed = work.Path() + "printed-" + std::to_string(i) + ".pdf";
+        PrintHtmlToPdf(stage + "images/" + madeNames[i], printed, context);
+        std::string label = UpToFirstDot(madeNames[i]);
+        for (const ContentsEntry& entry : contents) {
+          if (entry.local == madeNames[i]) label = entry.title;
+        }
+        parts.push_back({label, printed});
+      }
+      if (parts.empty()) throw UserError("目录册中没有可以打印的页面，没有生成PDF。");
+      const std::string made = work.Path() + bookName + ".pdf";
+      FinishPrintedPdf(parts, title, made);
+      result.path = PutInFolder(destination, made, bookName + kPrintedPdfSuffix);
+      break;
+    }
     case BookOutputKind::Html:
     case BookOutputKind::Preview: {
       for (const CopiedFile& file : files) {

@@ -18,7 +18,8 @@ enum class BookOutputKind {
   JpgSingle = 128,
   JpgPaged = 256,
   Pdf = 512,
-  Xlsx = 1024  // "Excel报价单(.xlsx)": one sheet a page
+  Xlsx = 1024,     // "Excel报价单(.xlsx)": one sheet a page
+  PrintPdf = 2048  // "PDF(可打印)": one printed PDF with a bookmark a page
 };
 
 struct BookOutputRequest {

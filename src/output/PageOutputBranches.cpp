@@ -16,6 +16,8 @@
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
 #include "output/Package.h"
+#include "output/PictureExport.h"
+#include "output/PrintedPdf.h"
 #include "output/xlsx/ExcelQuotation.h"
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
@@ -130,12 +132,25 @@ std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Conte
   return PutInPageDir(generated, made, generated.number + ".xlsx");
 }
 
+// The page as the browser prints it: A4, text kept as text, the catalog number and the
+// page numbers in the footer.
+std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, Context& context) {
+  TempFolder work(context.appDir + "tmp", "print");
+  context.ui.ShowProgress("正在打印为PDF***", 93, 100);
+  const std::string printed = work.Path() + "printed.pdf";
+  PrintHtmlToPdf(generated.htmlFile, printed, context);
+  const std::string made = work.Path() + generated.number + ".pdf";
+  FinishPrintedPdf({{page.GetSetting("{Catalog名称}"), printed}}, generated.number, made);
+  return PutInPageDir(generated, made, generated.number + kPrintedPdfSuffix);
+}
+
 }  // namespace
 
 std::string PageOutputBranches::Deliver(const CatalogPage& page, GeneratedPage& generated,
                                         Context& context) {
   if (generated.mode == OutputMode::Chm) return DeliverChm(page, generated, context);
   if (generated.mode == OutputMode::Xlsx) return DeliverXlsx(page, generated, context);
+  if (generated.mode == OutputMode::PrintPdf) return DeliverPrintPdf(page, generated, context);
   if (generated.mode == OutputMode::Package || generated.mode == OutputMode::PackageSource) {
     return DeliverPackage(page, generated, context);
   }

@@ -64,8 +64,9 @@ void BuildPdf(const std::string& pdfPath, const std::vector<std::string>& pictur
     HPDF_Page_DrawImage(page, image, kMargin, kMargin + height - h, w, h);
     HPDF_Page_GRestore(page);
   }
-  // Written beside the target and renamed, so a failure leaves no half PDF.
-  const std::string temp = FolderOf(pdfPath) + "." + FileNameOf(pdfPath) + ".tmp";
+  // Written beside the target and renamed, so a failure leaves no half PDF; the
+  // temporary name is ours by the one rule for them, never a file of the user's.
+  const std::string temp = MakeTemporaryBeside(pdfPath);
   if (!failure) HPDF_SaveToFile(pdf, temp.c_str());
   std::error_code error;
   if (failure) {

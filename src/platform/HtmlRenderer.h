@@ -33,7 +33,16 @@ class HtmlRenderer {
   virtual bool DrawRows(int top, int rows, std::vector<uint8_t>& rgb) = 0;
   // How many rows one DrawRows call handles best.
   virtual int TileRows() const = 0;
+  // Prints the loaded document as the browser prints it (its print style sheet, text
+  // kept as text) to an A4 portrait PDF at `pdfPath`, with room at the bottom of each
+  // page for a footer. The document is not drawn after this. False when printing
+  // failed.
+  virtual bool PrintPdf(const std::string& pdfPath) = 0;
 };
+
+// The page margins of PrintPdf, in millimetres; the footer goes into the bottom one.
+inline constexpr double kPrintMarginMm = 12;
+inline constexpr double kPrintFooterMarginMm = 16;
 
 // Makes a renderer for each export, for a desktop of the given size.
 class HtmlRendererFactory {

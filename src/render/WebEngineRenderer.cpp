@@ -3,6 +3,9 @@
 #include "render/WebEngineSetup.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -201,6 +204,24 @@ bool WebEngineRenderer::DrawRows(int top, int rows, std::vector<uint8_t>& rgb) {
 std::unique_ptr<HtmlRenderer> WebEngineRendererFactory::Create() {
   // Tiles one screen high: few grabs, and a tile never holds more than a screen.
   return std::make_unique<WebEngineRenderer>(std::max(256, height_));
+}
+
+bool WebEngineRenderer::PrintPdf(const std::string& pdfPath) {
+  // The capture's marker is fixed in the viewport: printed, it would be on every page.
+  Evaluate(QStringLiteral("(function(){var m=document.getElementById('%1');if(m)m.remove();return true;})()")
+               .arg(QLatin1String(kMarkerId)));
+  geometry_.reset();
+  auto printed = std::make_shared<std::optional<QByteArray>>();
+  const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                           QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintFooterMarginMm),
+                           QPageLayout::Millimeter);
+  view_->page()->printToPdf([printed](const QByteArray& pdf) { *printed = pdf; }, layout);
+  if (!WaitFor([&] { return printed->has_value(); }, kLoadTimeoutMs) || (*printed)->isEmpty()) {
+    return false;
+  }
+  QFile file(QString::fromStdString(pdfPath));
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(**printed) == (*printed)->size() && file.flush();
 }
 
 }  // namespace pagora

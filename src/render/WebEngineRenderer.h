@@ -24,6 +24,7 @@ class WebEngineRenderer final : public HtmlRenderer {
   std::optional<DocumentGeometry> Geometry() override;
   bool DrawRows(int top, int rows, std::vector<uint8_t>& rgb) override;
   int TileRows() const override { return tileRows_; }
+  bool PrintPdf(const std::string& pdfPath) override;
 
  private:
   QVariant Evaluate(const QString& script);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include "generate/GeneratePage.h"
 #include "generate/PageFileNumbers.h"
 #include "output/BookOutput.h"
+#include "output/PageOutputBranches.h"
 #include "output/PictureExport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
@@ -63,6 +65,7 @@ class RenderTest : public QObject {
   void EffectsAreCapturedFinishedAndTheSameEveryTime();
   void ShippedTemplatesFitTheWindowAndCaptureTheSame();
   void ThePhoneLayoutReadsWellFromAPhoneToADesktop();
+  void APrintedPdfKeepsItsTextAndNeverCutsAnItem();
 
  private:
   WebEngineRendererFactory factory_{kDesktopWidth, kDesktopHeight};
@@ -408,6 +411,118 @@ void RenderTest::ThePhoneLayoutReadsWellFromAPhoneToADesktop() {
     // Six items one below another on a phone, two rows of three on a desktop.
     QVERIFY2(heights[375] > 2 * heights[1280],
              (std::to_string(heights[375]) + " vs " + std::to_string(heights[1280])).c_str());
+  }
+}
+
+namespace {
+
+std::string Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return process.readAllStandardOutput().toStdString();
+}
+
+// The text of each page of a PDF, as pdftotext gives it (pages end with form feeds).
+std::vector<std::string> PdfPages(const std::string& text) {
+  std::vector<std::string> pages;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\f', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start + 1) pages.push_back(text.substr(start, end - start));
+  }
+  return pages;
+}
+
+}  // namespace
+
+// A page printed the way the browser prints it: A4, its text searchable, every item
+// whole on one page, the catalog number and "k / N" at the foot of every page; a book
+// of two pages is one PDF with a bookmark each.
+void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
+  test::TestContext t;
+  t.context.renderers = &factory_;
+  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
+  for (const char* entry : {"html", "css", "gif", "mid"}) {
+    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
+                          std::filesystem::copy_options::recursive);
+  }
+  test::TempDir work;
+  auto write = [&](const std::string& path, const std::string& number, const std::string& title, int items) {
+    Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
+    text.insert(text.end(), {"/*c", "{detail}", ""});
+    for (int k = 1; k <= items; ++k) {
+      const std::string id = std::to_string(k);
+      text.insert(text.end(),
+                  {"{$" + id + "}", "{$IMG}=" + (shipped / "help/sample/cup.jpg").string(),
+                   "{$PID}=编号：!:HX-" + std::to_string(100 + k), "{$PNAME}=名称：!:保温杯" + id,
+                   "{$PPRICE}=单价：!:12.50", "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=",
+                   "{$PNOTE}=描述：!:结尾" + id + "号", "{$IMG_EX}= ", "{$NOTE_EX}= "});
+    }
+    CatalogPage page;
+    page.ReplaceText(text);
+    page.SetPath(path);
+    page.StoreSetting("{Catalog编号}", number);
+    page.StoreSetting("{Catalog名称}", title);
+    page.StoreSetting("{输出目录}", work / "out");
+    page.SaveText(path);
+    return page;
+  };
+  test::MakeFolder(work / "out");
+  CatalogPage page = write(work / "p1.pgt", "HX-Q2027-018", "春季报价", 14);
+  PageFileNumbers numbers(page, t.context.appDir, t.ui);
+  PageGenerationRequest request;
+  request.request = PageOutputRequest::PrintPdf;
+  PageOutputBranches branches;
+  const std::string pdf = GeneratePage(page, numbers, t.context, request, &branches);
+  QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(work / "out/HX-Q2027-018/HX-Q2027-018(可打印).pdf"));
+  const std::string info = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  QVERIFY2(info.find(" pts (A4)") != std::string::npos, info.c_str());
+  const std::string text = Run(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
+  // Each page has its footer, and each item stands whole on one page: its number and
+  // the end of its description together.
+  const std::vector<std::string> pages = PdfPages(text);
+  QVERIFY2(pages.size() >= 2, text.c_str());
+  for (size_t p = 0; p < pages.size(); ++p) {
+    // The text tool closes up the narrow spaces of "1 / 2".
+    std::string compact = pages[p];
+    compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+    const std::string footer = std::to_string(p + 1) + "/" + std::to_string(pages.size());
+    QVERIFY2(compact.find(footer) != std::string::npos, pages[p].c_str());
+    QVERIFY2(pages[p].find("HX-Q2027-018") != std::string::npos, pages[p].c_str());
+  }
+  for (int k = 1; k <= 14; ++k) {
+    const std::string number = "HX-" + std::to_string(100 + k), end = "结尾" + std::to_string(k) + "号";
+    int together = 0;
+    for (const std::string& p : pages) together += p.find(number) != std::string::npos && p.find(end) != std::string::npos;
+    QVERIFY2(together == 1, (number + " is cut across pages or missing:\n" + text).c_str());
+  }
+
+  // A book of two pages: one PDF, a bookmark for each page.
+  write(work / "p2.pgt", "HX-Q2027-019", "秋季报价", 2);
+  test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"), "{$Files}",
+                                     "p1.pgt", "p2.pgt"});
+  CatalogBook book;
+  book.Load(work / "册.pgs");
+  BookOutputRequest bookRequest;
+  bookRequest.kind = BookOutputKind::PrintPdf;
+  const BookOutputResult result = OutputBook(book, bookRequest, t.context);
+  QCOMPARE(QString::fromStdString(result.path), QString::fromStdString(work / "out/册/册(可打印).pdf"));
+  const std::string outline =
+      Run(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                                   QString::fromStdString(result.path)});
+  const size_t first = outline.find("春季报价"), second = outline.find("秋季报价");
+  QVERIFY2(first != std::string::npos && second != std::string::npos && first < second, outline.c_str());
+  // The footer names the book on every page and counts the book's pages.
+  const std::vector<std::string> bookPages =
+      PdfPages(Run(QStringLiteral("pdftotext"), {QString::fromStdString(result.path), QStringLiteral("-")}));
+  QCOMPARE(int(bookPages.size()), int(pages.size()) + 1);
+  for (size_t p = 0; p < bookPages.size(); ++p) {
+    std::string compact = bookPages[p];
+    compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+    QVERIFY2(compact.find("样品册") != std::string::npos, bookPages[p].c_str());
+    QVERIFY2(compact.find(std::to_string(p + 1) + "/" + std::to_string(bookPages.size())) != std::string::npos,
+             bookPages[p].c_str());
   }
 }
 
