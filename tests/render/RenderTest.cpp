@@ -51,6 +51,17 @@ bool Near(Pixel p, int r, int g, int b) {
   return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
 }
 
+// The shipped templates, effects and backgrounds (beside the test program) copied into
+// an AppDir; returns the program's folder, where the sample pictures are too.
+std::filesystem::path CopyShippedData(const std::string& appDir) {
+  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
+  for (const char* entry : {"html", "css", "gif", "mid"}) {
+    std::filesystem::copy(shipped / entry, std::filesystem::path(appDir) / entry,
+                          std::filesystem::copy_options::recursive);
+  }
+  return shipped;
+}
+
 }  // namespace
 
 class RenderTest : public QObject {
@@ -278,11 +289,7 @@ void RenderTest::EffectsAreCapturedFinishedAndTheSameEveryTime() {
 void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
   test::TestContext t;
   t.context.renderers = &factory_;
-  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
-  for (const char* entry : {"html", "css", "gif", "mid"}) {
-    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
-                          std::filesystem::copy_options::recursive);
-  }
+  const std::filesystem::path shipped = CopyShippedData(t.context.appDir);
   test::TempDir work;
   test::WriteJpeg(work / "wide.jpg", 400, 300);
   test::WriteJpeg(work / "tall.jpg", 150, 800);
@@ -357,11 +364,7 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
 // BUILD/tests/render/phone-*.jpg.
 void RenderTest::ThePhoneLayoutReadsWellFromAPhoneToADesktop() {
   test::TestContext t;
-  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
-  for (const char* entry : {"html", "css", "gif", "mid"}) {
-    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
-                          std::filesystem::copy_options::recursive);
-  }
+  const std::filesystem::path shipped = CopyShippedData(t.context.appDir);
   const std::filesystem::path samples = shipped / "help/sample";
   const std::filesystem::path shots = shipped.parent_path() / "tests/render";
   std::filesystem::create_directories(shots);
@@ -442,11 +445,7 @@ std::vector<std::string> PdfPages(const std::string& text) {
 void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   test::TestContext t;
   t.context.renderers = &factory_;
-  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
-  for (const char* entry : {"html", "css", "gif", "mid"}) {
-    std::filesystem::copy(shipped / entry, std::filesystem::path(t.context.appDir) / entry,
-                          std::filesystem::copy_options::recursive);
-  }
+  const std::filesystem::path shipped = CopyShippedData(t.context.appDir);
   test::TempDir work;
   auto write = [&](const std::string& path, const std::string& number, const std::string& title, int items) {
     Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
