@@ -226,10 +226,9 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   GeneratedPage generated;
   generated.mode = mode;
   generated.baseFolder = baseFolder;
-  // The preview and the printed PDF are read where they are made: pictures by their
-  // own paths.
-  const PathStyle style{mode == OutputMode::Preview || mode == OutputMode::PrintPdf,
-                        mode == OutputMode::Chm || !baseFolder.empty()};
+  // A CHM and a printed PDF hold their pictures beside the page, under bare names.
+  const PathStyle style{mode == OutputMode::Preview,
+                        mode == OutputMode::Chm || mode == OutputMode::PrintPdf || !baseFolder.empty()};
 
   // 1. Template.
   ui.ShowProgress("建立模板***", 10, 100);

@@ -304,7 +304,12 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     case BookOutputKind::Xlsx:
       break;  // made above, from the pages
     case BookOutputKind::PrintPdf: {
-      StageFiles(stage, files, extras);
+      CopyList existing;
+      for (const CopiedFile& file : files) {
+        if (FileExists(file.source)) existing.push_back(file);
+      }
+      WritePrintPictures(existing, stage + "images/", ui);
+      for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
       std::vector<PrintedPart> parts;
       for (size_t i = 0; i < madeNames.size(); ++i) {
         // The book's web pages: generated pages and the HTML pages it holds; its other

@@ -136,9 +136,11 @@ std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Conte
 // page numbers in the footer.
 std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, Context& context) {
   TempFolder work(context.appDir + "tmp", "print");
-  context.ui.ShowProgress("正在打印为PDF***", 93, 100);
+  MoveHtmlTo(generated, work.Path() + "page.htm");
+  WritePrintPictures(ExistingFiles(generated.copies), work.Path(), context.ui);
+  context.ui.ShowProgress("正在打印为PDF***", 95, 100);
   const std::string printed = work.Path() + "printed.pdf";
-  PrintHtmlToPdf(generated.htmlFile, printed, context);
+  PrintHtmlToPdf(work.Path() + "page.htm", printed, context);
   const std::string made = work.Path() + generated.number + ".pdf";
   FinishPrintedPdf({{page.GetSetting("{Catalog名称}"), printed}}, generated.number, made);
   return PutInPageDir(generated, made, generated.number + kPrintedPdfSuffix);

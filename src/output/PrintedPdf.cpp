@@ -13,7 +13,10 @@
 #include "base/AtomicFile.h"
 #include "base/Gb18030.h"
 #include "base/UserError.h"
+#include "platform/Ui.h"
+#include "base/TempFolder.h"
 #include "output/PictureExport.h"
+#include "output/ScaledPictures.h"
 #include "platform/Context.h"
 #include "platform/HtmlRenderer.h"
 
@@ -118,6 +121,25 @@ void AddBookmarks(QPDF& pdf, const std::vector<PrintedPart>& parts,
 }
 
 }  // namespace
+
+void WritePrintPictures(const CopyList& pictures, const std::string& folder, Ui& ui) {
+  // 800 pixels are 300 dots an inch over 68 mm, more than any layout gives a picture.
+  constexpr int kPrintPictureSide = 800;
+  std::vector<std::string> paths;
+  for (const CopiedFile& file : pictures) paths.push_back(file.source);
+  const std::vector<ScaledPicture> scaled =
+      ScalePictures(paths, kPrintPictureSide, kPrintPictureSide, [&](size_t done) {
+        ui.ShowProgress("正在缩小图片：" + std::to_string(done) + "/" + std::to_string(paths.size()), 90, 100);
+      });
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string target = folder + pictures[i].name;
+    if (scaled[i].jpeg.empty()) {
+      LinkOrCopyFile(pictures[i].source, target);
+    } else {
+      WriteFileAtomically(target, scaled[i].jpeg, Durability::Replaceable);
+    }
+  }
+}
 
 void PrintHtmlToPdf(const std::string& html, const std::string& pdf, Context& context) {
   // The width of an A4 page inside its margins at the screen's 96 dots an inch: the

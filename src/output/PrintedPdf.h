@@ -3,13 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "generate/OutputNames.h"
+
 namespace pagora {
 
+class Ui;
 struct Context;
 
 // The name a printed PDF has after its page's or book's name: "HX-Q2027-018(可打印).pdf",
 // beside the picture PDF.
 inline constexpr const char* kPrintedPdfSuffix = "(可打印).pdf";
+
+// The pictures of a page to be printed, made small enough for print beside it in
+// `folder` under their names in the page (a photo of 3000 x 2000 would go into the PDF
+// whole). A picture that cannot be scaled goes as it is.
+void WritePrintPictures(const CopyList& pictures, const std::string& folder, Ui& ui);
 
 // Prints the HTML file with the context's renderer into `pdf` (A4, the browser's print
 // layout). Throws UserError when the page cannot be loaded or printed.

@@ -9,7 +9,6 @@
 #include "base/Paths.h"
 #include "base/UserError.h"
 #include "output/xlsx/ExcelQuotation.h"
-#include "output/xlsx/SheetThumbnails.h"
 #include "OutputFixtures.h"
 #include "support/TestFiles.h"
 

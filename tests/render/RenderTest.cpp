@@ -453,7 +453,8 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
     for (int k = 1; k <= items; ++k) {
       const std::string id = std::to_string(k);
       text.insert(text.end(),
-                  {"{$" + id + "}", "{$IMG}=" + (shipped / "help/sample/cup.jpg").string(),
+                  {"{$" + id + "}",
+                   "{$IMG}=" + (k == 1 ? work / "photo.jpg" : (shipped / "help/sample/cup.jpg").string()),
                    "{$PID}=编号：!:HX-" + std::to_string(100 + k), "{$PNAME}=名称：!:保温杯" + id,
                    "{$PPRICE}=单价：!:12.50", "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=",
                    "{$PNOTE}=描述：!:结尾" + id + "号", "{$IMG_EX}= ", "{$NOTE_EX}= "});
@@ -468,6 +469,7 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
     return page;
   };
   test::MakeFolder(work / "out");
+  test::WriteJpeg(work / "photo.jpg", 3000, 2000);  // a camera's photo
   CatalogPage page = write(work / "p1.pgt", "HX-Q2027-018", "春季报价", 14);
   PageFileNumbers numbers(page, t.context.appDir, t.ui);
   PageGenerationRequest request;
@@ -477,6 +479,9 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(work / "out/HX-Q2027-018/HX-Q2027-018(可打印).pdf"));
   const std::string info = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
   QVERIFY2(info.find(" pts (A4)") != std::string::npos, info.c_str());
+  // The photo goes in made small for print, not whole.
+  const std::string images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf)});
+  QVERIFY2(images.find(" 3000 ") == std::string::npos && images.find(" 800 ") != std::string::npos, images.c_str());
   const std::string text = Run(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
   // Each page has its footer, and each item stands whole on one page: its number and
   // the end of its description together.

@@ -12,7 +12,7 @@
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "generate/CompanyInfo.h"
-#include "output/xlsx/SheetThumbnails.h"
+#include "output/ScaledPictures.h"
 
 namespace pagora {
 namespace {
@@ -29,6 +29,9 @@ constexpr Column kColumns[] = {{"图片", "Picture", 23.5}, {"编号", "No.", 14
                                {"规格", "Specification", 18}, {"描述", "Description", 46}};
 constexpr int kColumnCount = 8;
 constexpr double kPointsPerPixel = 0.75;
+// The pictures in the rows, in pixels.
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 120;
 constexpr double kLinePoints = 14.5;
 
 // Sheet names: at most 31 characters, none of []:*?/\, unique in the workbook
@@ -146,7 +149,7 @@ void Check(lxw_error error, const std::string& what) {
 }
 
 void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::string& name,
-                const std::vector<SheetThumbnail>& thumbnails) {
+                const std::vector<ScaledPicture>& thumbnails) {
   lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
   if (!ws) throw UserError("无法在Excel文件中建立工作表：" + name);
   const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency);
@@ -185,7 +188,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   for (size_t k = 0; k < sheet.items.size(); ++k) {
     const ProductItem& item = sheet.items[k];
     const lxw_row_t r = header + 1 + lxw_row_t(k);
-    const SheetThumbnail& thumbnail = thumbnails[k];
+    const ScaledPicture& thumbnail = thumbnails[k];
     // Each field in its column: the description keeps its line breaks; prices and
     // plain weights are numbers, so the customer can sum them.
     double height = std::max(20.0, (thumbnail.height + 10) * kPointsPerPixel);
@@ -330,7 +333,8 @@ void WriteExcelQuotation(const std::string& target, const std::vector<QuotationS
     for (const QuotationSheet& sheet : sheets) {
       std::vector<std::string> pictures;
       for (const ProductItem& item : sheet.items) pictures.push_back(item.picture);
-      const std::vector<SheetThumbnail> thumbnails = MakeSheetThumbnails(pictures, [&](size_t made) {
+      const std::vector<ScaledPicture> thumbnails =
+          ScalePictures(pictures, kThumbnailWidth, kThumbnailHeight, [&](size_t made) {
         if (progress) {
           progress("正在缩小图片：" + sheet.name + " " + std::to_string(made) + "/" +
                        std::to_string(pictures.size()),

@@ -1,4 +1,4 @@
-#include "output/xlsx/SheetThumbnails.h"
+#include "output/ScaledPictures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,14 +25,14 @@ Kind KindOf(const std::string& path) {
 
 }  // namespace
 
-SheetThumbnail MakeSheetThumbnail(const std::string& path) {
+ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight) {
   try {
     RgbImage image;
     switch (KindOf(path)) {
       case Kind::Jpeg: {
         // Decoding at n/8 scale skips most of the work of a camera photo.
         JpegDecodeOptions options;
-        options.minHeight = kSheetThumbnailHeight * 2;
+        options.minHeight = maxHeight * 2;
         image = DecodeJpegFile(path, options).image;
         break;
       }
@@ -46,8 +46,7 @@ SheetThumbnail MakeSheetThumbnail(const std::string& path) {
         return {};
     }
     if (image.empty()) return {};
-    const double scale = std::min({1.0, double(kSheetThumbnailWidth) / image.width,
-                                   double(kSheetThumbnailHeight) / image.height});
+    const double scale = std::min({1.0, double(maxWidth) / image.width, double(maxHeight) / image.height});
     const int width = std::max(1, int(image.width * scale + 0.5));
     const int height = std::max(1, int(image.height * scale + 0.5));
     if (width != image.width || height != image.height) image = ResizeImage(image, width, height);
@@ -59,15 +58,15 @@ SheetThumbnail MakeSheetThumbnail(const std::string& path) {
   }
 }
 
-std::vector<SheetThumbnail> MakeSheetThumbnails(const std::vector<std::string>& paths,
-                                                const std::function<void(size_t)>& done) {
-  std::vector<SheetThumbnail> thumbnails(paths.size());
+std::vector<ScaledPicture> ScalePictures(const std::vector<std::string>& paths, int maxWidth,
+                                         int maxHeight, const std::function<void(size_t)>& done) {
+  std::vector<ScaledPicture> thumbnails(paths.size());
   std::atomic<size_t> next{0};
   std::mutex mutex;
   size_t finished = 0;
   auto work = [&] {
     for (size_t i = next++; i < paths.size(); i = next++) {
-      SheetThumbnail made = MakeSheetThumbnail(paths[i]);
+      ScaledPicture made = ScalePicture(paths[i], maxWidth, maxHeight);
       std::lock_guard lock(mutex);
       thumbnails[i] = std::move(made);
       ++finished;
@@ -79,7 +78,7 @@ std::vector<SheetThumbnail> MakeSheetThumbnails(const std::vector<std::string>& 
   for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
   // This thread works too, and reports between pictures.
   for (size_t i = next++; i < paths.size(); i = next++) {
-    SheetThumbnail made = MakeSheetThumbnail(paths[i]);
+    ScaledPicture made = ScalePicture(paths[i], maxWidth, maxHeight);
     std::unique_lock lock(mutex);
     thumbnails[i] = std::move(made);
     ++finished;
