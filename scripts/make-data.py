@@ -71,7 +71,8 @@ STYLE_PHONE = ('<style>.pg-items tr.pg-e,.pg-items td.pg-e{display:none!importan
  '@media (max-width:699px){body{font-size:15px}.pg-page{margin:0;padding:14px 12px 20px;box-shadow:none}'
  'table.pg-head td,table.pg-foot td{display:block;width:auto!important;text-align:left!important}'
  'td.pg-strip div{display:block;margin:2px 0}.pg-company{font-size:21px}.pg-title{font-size:19px}}'
- '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px;break-inside:avoid}}</style>')
+ '@media print{.pg-items{display:block}.pg-items>table{margin-bottom:14px;break-inside:avoid}'
+ '.pg-items img{max-height:200px!important}}</style>')
 
 w(f'{root}/html/自定义名称.txt', [
  ';自定义名称：每行一个定义，格式为 {名称}=内容。生成页面时，模板中的 {名称} 换成这里的内容。',

@@ -21,7 +21,6 @@
 namespace pagora {
 namespace {
 
-constexpr size_t kMaxTableRows = 100000;
 constexpr zip_uint64_t kMaxPartBytes = 64u << 20;  // of one part of a workbook, unpacked
 
 bool IsValidUtf8(std::string_view text) {
@@ -157,7 +156,11 @@ PriceTable ReadWorkbook(const std::string& path) {
     if (!Named(row, "row")) continue;
     // Rows are numbered; empty rows in between are left out of the file.
     const long number = row.attribute("r").as_int(int(table.rows.size()) + 1);
-    if (number < 1 || size_t(number) > kMaxTableRows) break;
+    if (number < 1) break;
+    if (size_t(number) > kMaxTableRows) {
+      table.cut = true;
+      break;
+    }
     table.rows.resize(size_t(number));
     std::vector<std::string>& cells = table.rows.back();
     for (const pugi::xml_node& cell : row.children()) {
@@ -175,8 +178,10 @@ PriceTable ReadWorkbook(const std::string& path) {
       if (type == "s") {
         const size_t index = size_t(std::strtoul(stored.c_str(), nullptr, 10));
         value = index < shared.size() ? shared[index] : "";
-      } else if (type == "str" || type == "e") {
+      } else if (type == "str") {
         value = stored;
+      } else if (type == "e") {
+        value.clear();  // "#DIV/0!" and the like are no value of a product
       } else if (type == "b") {
         value = stored == "1" ? "TRUE" : "FALSE";
       } else if (type != "inlineStr") {
@@ -227,7 +232,10 @@ PriceTable ParseCsv(const std::string& text) {
       table.rows.push_back(std::move(row));
       row.clear();
       any = false;
-      if (table.rows.size() >= kMaxTableRows) return table;
+      if (table.rows.size() >= kMaxTableRows) {
+        table.cut = i + 1 < text.size();
+        return table;
+      }
     } else {
       cell += c;
       any = true;

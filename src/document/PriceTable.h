@@ -11,7 +11,10 @@ namespace pagora {
 // as its last filled cell.
 struct PriceTable {
   std::vector<std::vector<std::string>> rows;
+  bool cut = false;  // the file had more rows than a price list is read for
 };
+
+inline constexpr size_t kMaxTableRows = 100000;
 
 // Reads the table by the file's content (an .xlsx is a ZIP archive). Throws UserError
 // saying what is wrong: no such file, not a table, a damaged workbook, or a workbook

@@ -11,8 +11,28 @@
 namespace pagora {
 namespace {
 
+// Without the blanks around it, the no-break space of text from the web and the
+// full-width space of Chinese input included.
+std::string_view TrimBlanks(std::string_view text) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    text = Trim(text);
+    for (const std::string_view blank : {"\xC2\xA0", "\xE3\x80\x80"}) {
+      if (StartsWith(text, blank)) {
+        text.remove_prefix(blank.size());
+        changed = true;
+      }
+      if (text.size() >= blank.size() && text.substr(text.size() - blank.size()) == blank) {
+        text.remove_suffix(blank.size());
+        changed = true;
+      }
+    }
+  }
+  return text;
+}
+
 std::string Lower(std::string_view text) {
-  std::string lower(Trim(text));
+  std::string lower(TrimBlanks(text));
   std::transform(lower.begin(), lower.end(), lower.begin(), ToLowerAscii);
   return lower;
 }
@@ -56,9 +76,13 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
                                    const std::string& tableFolder) {
   if (table.rows.empty()) throw UserError("表格是空的。");
   std::map<ItemField, size_t> columns;
+  std::vector<std::string> ignored;
   for (size_t c = 0; c < table.rows[0].size(); ++c) {
-    if (const auto field = FieldOfHeading(table.rows[0][c]); field && !columns.count(*field)) {
+    const auto field = FieldOfHeading(table.rows[0][c]);
+    if (field && !columns.count(*field)) {
       columns[*field] = c;
+    } else if (!TrimBlanks(table.rows[0][c]).empty()) {
+      ignored.emplace_back(TrimBlanks(table.rows[0][c]));
     }
   }
   if (columns.empty()) {
@@ -72,7 +96,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   auto cell = [&](const std::vector<std::string>& row, ItemField field) -> std::string {
     const auto column = columns.find(field);
     if (column == columns.end() || column->second >= row.size()) return {};
-    return std::string(Trim(row[column->second]));
+    return std::string(TrimBlanks(row[column->second]));
   };
   auto keyOf = [&](int k) {
     const ProductItem& item = grid.Item(k);
@@ -104,6 +128,8 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   };
 
   TableImportResult result;
+  result.ignoredColumns = ignored;
+  result.cut = table.cut;
   for (size_t r = 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
     if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
@@ -151,8 +177,16 @@ std::string TableImportSummary(const TableImportResult& result) {
       text += (i ? "、" : "") + std::to_string(result.unmatchedRows[i]);
     }
     if (result.unmatchedRows.size() > 20) text += "等";
-    text += " 行没有对应的商品。";
+    text += " 行没有对应的商品";
+    if (result.unmatchedRows.size() > 20) text += "（共 " + std::to_string(result.unmatchedRows.size()) + " 行）";
+    text += "。";
   }
+  if (!result.ignoredColumns.empty()) {
+    text += "这些列没有导入（列名不认识）：";
+    for (size_t i = 0; i < result.ignoredColumns.size(); ++i) text += (i ? "、" : "") + result.ignoredColumns[i];
+    text += "。";
+  }
+  if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;
 }
 

@@ -20,6 +20,8 @@ struct TableImportResult {
   int unchanged = 0;               // items matched that already held the row's values
   int added = 0;                   // new items, from rows naming a picture
   std::vector<int> unmatchedRows;  // rows of the table (1 is the header) that found none
+  std::vector<std::string> ignoredColumns;  // headings no field goes by
+  bool cut = false;                          // the table was read up to kMaxTableRows
 };
 
 // The field a heading names: 编号/number, 名称/name, 单价/price, 单位/unit, 重量/weight,

@@ -63,9 +63,19 @@ void WriteFooters(const std::string& path, size_t pages, const std::string& left
     HPDF_Page_SetHeight(page, kA4Height);
     HPDF_Page_SetRGBFill(page, 0.35f, 0.40f, 0.46f);
     HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, chinese ? chinese : latin, 8.5f);
-    const std::string leftBytes = chinese ? EncodeGb18030(left) : left;
-    HPDF_Page_TextOut(page, x, y, leftBytes.c_str());
+    // Latin letters and digits in Helvetica, the rest in the Song face: set in one face,
+    // "HX-Q2027-018" would come out squeezed.
+    float at = x;
+    for (size_t i = 0; i < left.size();) {
+      const bool ascii = uint8_t(left[i]) < 0x80;
+      size_t end = i;
+      while (end < left.size() && (uint8_t(left[end]) < 0x80) == ascii) ++end;
+      const std::string run = ascii ? left.substr(i, end - i) : EncodeGb18030(left.substr(i, end - i));
+      HPDF_Page_SetFontAndSize(page, ascii || !chinese ? latin : chinese, 8.5f);
+      HPDF_Page_TextOut(page, at, y, run.c_str());
+      at += HPDF_Page_TextWidth(page, run.c_str());
+      i = end;
+    }
     const std::string number = std::to_string(k) + " / " + std::to_string(pages);
     HPDF_Page_SetFontAndSize(page, latin, 8.5f);
     HPDF_Page_TextOut(page, kA4Width - x - HPDF_Page_TextWidth(page, number.c_str()), y, number.c_str());

@@ -102,7 +102,8 @@ TEST(TableImport, RowsFindTheirItemsByNumberAndNewPicturesBecomeItems) {
   EXPECT_EQ(result.added, 1);
   EXPECT_EQ(result.unmatchedRows, (std::vector<int>{5, 7}));
   EXPECT_EQ(TableImportSummary(result),
-            "已更新 1 个商品，新增 1 个商品。1 个商品的资料与表格相同。表格中第 5、7 行没有对应的商品。");
+            "已更新 1 个商品，新增 1 个商品。1 个商品的资料与表格相同。表格中第 5、7 行没有对应的商品。"
+            "这些列没有导入（列名不认识）：备注。");
   EXPECT_EQ(f.Value(1, ItemField::Price), "12.50");
   EXPECT_EQ(f.Value(1, ItemField::Unit), "个");
   EXPECT_EQ(f.Value(1, ItemField::Desc), "环保<br>多色");
@@ -124,6 +125,10 @@ TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
   const TableImportResult result = ImportPriceTable(f.grid, byPicture, TableKey::Picture, f.files.path());
   EXPECT_EQ(result.updated, 1);
   EXPECT_EQ(f.Value(2, ItemField::Name), "第二个");
+  // A number copied from the web or typed in a Chinese input mode keeps its blanks.
+  const PriceTable blanks{{{"编号", "名称"}, {"\xE3\x80\x80" "a3" "\xC2\xA0", "第三个"}}};
+  EXPECT_EQ(ImportPriceTable(f.grid, blanks, TableKey::Number, f.files.path()).updated, 1);
+  EXPECT_EQ(f.Value(3, ItemField::Name), "第三个");
 
   for (const auto& [table, key, message] :
        {std::tuple{PriceTable{{{"Spalte", "Preis"}, {"1", "2"}}}, TableKey::Number,

@@ -53,9 +53,15 @@ TEST(ExcelQuotation, PricesAndLineBreaksAsTheCellsHoldThem) {
     std::optional<double> number;
   };
   for (const Case& c : {Case{"12.50", "￥", 12.5}, Case{" ￥1,280 ", "￥", 1280}, Case{"$3", "$", 3},
+                        Case{"12,345,678.5", "", 12345678.5}, Case{"-2", "", -2},
                         Case{"USD 3", "$", std::nullopt}, Case{"面议", "￥", std::nullopt},
                         Case{"", "￥", std::nullopt}, Case{"1e999", "", std::nullopt},
-                        Case{"3.5kg", "", std::nullopt}}) {
+                        Case{"3.5kg", "", std::nullopt},
+                        // Never a different number than the page shows:
+                        Case{"12,5", "￥", std::nullopt}, Case{"1.234,50", "￥", std::nullopt},
+                        Case{"1,2,3", "", std::nullopt}, Case{"$3.50", "￥", std::nullopt},
+                        Case{"1e3", "", std::nullopt}, Case{"3.", "", std::nullopt},
+                        Case{"1,28", "", std::nullopt}, Case{"1234,567", "", std::nullopt}}) {
     EXPECT_EQ(PriceNumber(c.text, c.currency), c.number) << c.text;
   }
   EXPECT_EQ(CellTextOf("环保橡胶<br>多色可选<BR />A&lt;B<b>x</b>"), "环保橡胶\n多色可选\nA&lt;B<b>x</b>");

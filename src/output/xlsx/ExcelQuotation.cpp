@@ -33,6 +33,8 @@ constexpr double kPointsPerPixel = 0.75;
 constexpr int kThumbnailWidth = 160;
 constexpr int kThumbnailHeight = 120;
 constexpr double kLinePoints = 14.5;
+constexpr double kMaxRowPoints = 409;
+constexpr size_t kMaxCellCharacters = 32000;  // the spreadsheet holds 32,767 at most
 
 // Sheet names: at most 31 characters, none of []:*?/\, unique in the workbook
 // (letter case ignored, as the spreadsheet programs compare them).
@@ -57,6 +59,34 @@ std::string SheetName(const std::string& wanted, std::set<std::string>& used) {
     std::transform(key.begin(), key.end(), key.begin(), ToLowerAscii);
     if (used.insert(key).second) return name;
   }
+}
+
+// "1280", "1,280.50", "-3.5": digits with commas only between groups of three and at
+// most one point. "12,5" (a decimal comma), "1e3" and "1,2,3" are no such number.
+bool IsPlainNumber(std::string_view s) {
+  size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+  const size_t start = i;
+  size_t group = 0;
+  bool grouped = false;
+  for (; i < s.size() && s[i] != '.'; ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      ++group;
+    } else if (s[i] == ',') {
+      if (grouped ? group != 3 : (group < 1 || group > 3)) return false;
+      grouped = true;
+      group = 0;
+    } else {
+      return false;
+    }
+  }
+  if (i == start || group == 0 || (grouped && group != 3)) return false;
+  if (i < s.size()) {
+    if (++i == s.size()) return false;
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+    }
+  }
+  return true;
 }
 
 // How many lines `text` takes in a column `width` characters wide: a Chinese
@@ -194,7 +224,12 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     double height = std::max(20.0, (thumbnail.height + 10) * kPointsPerPixel);
     for (int c = 1; c < kColumnCount; ++c) {
       const ItemField field = TextFieldAt(c - 1);
-      const std::string value = CellTextOf(item.Field(field).value);
+      std::string value = CellTextOf(item.Field(field).value);
+      if (value.size() > kMaxCellCharacters) {
+        // A cell holds 32,767 characters; the rest of a longer text would fail the file.
+        const size_t cut = Utf8Offset(value, kMaxCellCharacters);
+        if (cut < value.size()) value = value.substr(0, cut) + "……";
+      }
       height = std::max(height, LinesIn(value, kColumns[c].width) * kLinePoints + 6);
       if (field == ItemField::Price) {
         if (const auto price = PriceNumber(value, sheet.currency)) {
@@ -212,7 +247,8 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
             "text");
     }
     Check(worksheet_write_blank(ws, r, 0, f.text), "picture cell");
-    Check(worksheet_set_row(ws, r, std::min(height, 409.0), nullptr), "row");
+    height = std::min(height, kMaxRowPoints);  // the spreadsheet's limit; the picture is centred in it
+    Check(worksheet_set_row(ws, r, height, nullptr), "row");
     if (!thumbnail.jpeg.empty()) {
       lxw_image_options options = {};
       const int cellWidth = int(kColumns[0].width * 7 + 5);
@@ -243,17 +279,15 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
 }  // namespace
 
 std::optional<double> PriceNumber(std::string_view text, std::string_view currency) {
-  std::string digits;
+  // Only the page's own currency sign may stand before the number: "$3.50" on a page
+  // in yuan stays the text it is.
   std::string_view rest = Trim(text);
   if (!currency.empty() && StartsWith(rest, currency)) rest = Trim(rest.substr(currency.size()));
-  for (const std::string_view sign : {"￥", "¥", "$", "€", "US$", "RMB"}) {
-    if (StartsWith(rest, sign)) rest = Trim(rest.substr(sign.size()));
-  }
+  if (!IsPlainNumber(rest)) return std::nullopt;
+  std::string digits;
   for (const char c : rest) {
-    if (c == ',') continue;  // thousands
-    digits += c;
+    if (c != ',') digits += c;
   }
-  if (digits.empty()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
