@@ -6,7 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "base/AtomicFile.h"
 #include "base/ImageCodecs.h"
+#include "base/PictureOrientation.h"
+#include "base/UserError.h"
 
 namespace pagora {
 namespace {
@@ -30,10 +33,12 @@ ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight)
     RgbImage image;
     switch (KindOf(path)) {
       case Kind::Jpeg: {
-        // Decoding at n/8 scale skips most of the work of a camera photo.
+        // Decoding at n/8 scale skips most of the work of a camera photo; a phone's
+        // portrait photo, stored lying on its side, is stood up as its tag says.
+        const std::string bytes = ReadWholeFile(path);
         JpegDecodeOptions options;
-        options.minHeight = maxHeight * 2;
-        image = DecodeJpegFile(path, options).image;
+        options.minHeight = std::max(maxWidth, maxHeight) * 2;
+        image = Oriented(DecodeJpeg(bytes, options).image, JpegOrientation(bytes));
         break;
       }
       case Kind::Gif:
@@ -52,6 +57,8 @@ ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight)
     if (width != image.width || height != image.height) image = ResizeImage(image, width, height);
     return {EncodeJpeg(image, 85), width, height};
   } catch (const ImageDecodeError&) {
+    return {};
+  } catch (const UserError&) {  // the file could not be read
     return {};
   } catch (const std::bad_alloc&) {
     return {};
