@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ std::optional<int> ParseDecimal(std::string_view s);
 
 // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
 size_t Utf8SequenceLength(char lead);
+// Appends the UTF-8 bytes of code point `c` (nothing for one past U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t c);
 // The byte offset of character `index` (the size when the text is shorter).
 size_t Utf8Offset(std::string_view s, size_t index);
 

@@ -15,15 +15,6 @@
 namespace pagora::chm {
 namespace {
 
-uint32_t Number(const std::string& text) {
-  const std::string t(Trim(text));
-  try {
-    return t.empty() ? 0 : uint32_t(std::stoul(t, nullptr, 0));
-  } catch (...) {
-    return 0;
-  }
-}
-
 std::string LowerAscii(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), ToLowerAscii);
   return text;
@@ -122,6 +113,15 @@ void AddReferencedFiles(HelpProject& project, FileList& list) {
 
 }  // namespace
 
+uint32_t ProjectNumber(const std::string& text) {
+  const std::string t(Trim(text));
+  try {
+    return t.empty() ? 0 : uint32_t(std::stoul(t, nullptr, 0));
+  } catch (...) {
+    return 0;
+  }
+}
+
 std::vector<std::string> WindowFields(std::string_view text) {
   std::vector<std::string> fields(1);
   bool quoted = false;
@@ -165,7 +165,7 @@ HelpProject ReadHelpProject(const std::string& path) {
       if (upper == "COMPILED FILE") project.compiledFile = value;
       if (upper == "DEFAULT TOPIC") project.defaultTopic = value;
       if (upper == "TITLE") project.title = value;
-      if (upper == "LANGUAGE") project.languageId = Number(value.substr(0, value.find(' ')));
+      if (upper == "LANGUAGE") project.languageId = ProjectNumber(value.substr(0, value.find(' ')));
       if (upper == "CONTENTS FILE") project.contentsFile = value;
       if (upper == "FULL-TEXT SEARCH") project.fullTextSearch = ToUpperAscii(value) == "YES";
       if (upper == "DEFAULT WINDOW") project.defaultWindow = value;

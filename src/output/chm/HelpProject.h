@@ -45,4 +45,8 @@ std::vector<std::string> WindowFields(std::string_view text);
 
 bool IsPage(const std::string& name);
 
+// A number of a project's options or windows: decimal or "0x" hexadecimal, 0 when it
+// is none.
+uint32_t ProjectNumber(const std::string& text);
+
 }  // namespace pagora::chm

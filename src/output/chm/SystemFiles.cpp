@@ -43,15 +43,6 @@ class Strings {
   std::map<std::string, uint32_t> offsets_;
 };
 
-uint32_t Number(const std::string& text) {
-  const std::string t(Trim(text));
-  try {
-    return t.empty() ? 0 : uint32_t(std::stoul(t, nullptr, 0));
-  } catch (...) {
-    return 0;
-  }
-}
-
 std::string SystemRecord(uint16_t code, const std::string& data) {
   std::string record;
   PutU16(record, code);
@@ -79,17 +70,17 @@ std::vector<ArchiveFile> SystemFiles(const HelpProject& project,
     auto field = [&](size_t i) { return i < window.fields.size() ? window.fields[i] : std::string(); };
     std::string entry;
     uint32_t valid = 0;
-    const uint32_t properties = Number(field(9));
-    const uint32_t navWidth = Number(field(10));
-    const uint32_t buttons = Number(field(11));
+    const uint32_t properties = ProjectNumber(field(9));
+    const uint32_t navWidth = ProjectNumber(field(10));
+    const uint32_t buttons = ProjectNumber(field(11));
     int32_t rect[4] = {0, 0, 0, 0};
     if (const std::string position = field(12); !position.empty()) {
       const auto parts = WindowFields(position.substr(1, position.size() - 2));
-      for (size_t i = 0; i < 4 && i < parts.size(); ++i) rect[i] = int32_t(Number(parts[i]));
+      for (size_t i = 0; i < 4 && i < parts.size(); ++i) rect[i] = int32_t(ProjectNumber(parts[i]));
       valid |= 0x10;
     }
-    const uint32_t style = Number(field(13));
-    const uint32_t exStyle = Number(field(14));
+    const uint32_t style = ProjectNumber(field(13));
+    const uint32_t exStyle = ProjectNumber(field(14));
     if (properties) valid |= 0x2;
     if (style) valid |= 0x4;
     if (exStyle) valid |= 0x8;
@@ -104,7 +95,7 @@ std::vector<ArchiveFile> SystemFiles(const HelpProject& project,
     PutU32(entry, style);
     PutU32(entry, exStyle);
     for (const int32_t value : rect) PutU32(entry, uint32_t(value));
-    PutU32(entry, Number(field(15)));  // show state
+    PutU32(entry, ProjectNumber(field(15)));  // show state
     for (int i = 0; i < 6; ++i) PutU32(entry, 0);  // window handles and information types
     PutU32(entry, navWidth);
     for (int i = 0; i < 4; ++i) PutU32(entry, 0);  // the topic pane's rectangle
@@ -113,10 +104,10 @@ std::vector<ArchiveFile> SystemFiles(const HelpProject& project,
     PutU32(entry, strings.Add(Ansi(field(3))));  // default file
     PutU32(entry, strings.Add(Ansi(field(4))));  // home file
     PutU32(entry, buttons);
-    PutU32(entry, Number(field(16)));  // navigation pane closed
-    PutU32(entry, Number(field(17)));  // default pane
-    PutU32(entry, Number(field(18)));  // pane position
-    PutU32(entry, Number(field(19)));  // notification id
+    PutU32(entry, ProjectNumber(field(16)));  // navigation pane closed
+    PutU32(entry, ProjectNumber(field(17)));  // default pane
+    PutU32(entry, ProjectNumber(field(18)));  // pane position
+    PutU32(entry, ProjectNumber(field(19)));  // notification id
     entry.append(20, '\0');            // tab order
     PutU32(entry, 0);                  // history entries
     PutU32(entry, strings.Add(Ansi(field(5))));  // jump 1 text
