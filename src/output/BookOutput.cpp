@@ -178,7 +178,17 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     OutputFolder destination(bookDir, OutputFolder::kSingleFile, ui);
     TempFolder work(context.appDir + "tmp", "xlsx");
     const std::string made = work.Path() + bookName + ".xlsx";
-    WriteExcelQuotation(made, BookQuotationSheets(book, context),
+    const std::vector<QuotationSheet> sheets = BookQuotationSheets(book, context);
+    if (sheets.empty()) {
+      bool anyExists = false;
+      for (size_t k = 0; k < count; ++k) anyExists = anyExists || FileExists(book.EntryPath(k));
+      ui.ShowMessage("错误",
+                     anyExists ? "目录册中没有产品页面，没有生成Excel报价单。"
+                               : "目录册中的文件都不存在，没有可以输出的内容。",
+                     MessageIcon::Error, MessageButtons::Ok);
+      return result;
+    }
+    WriteExcelQuotation(made, sheets,
                         [&ui](const std::string& line, int percent) { ui.ShowProgress(line, percent, 100); });
     result.path = PutInFolder(destination, made, bookName + ".xlsx");
     result.done = true;

@@ -123,12 +123,21 @@ TEST(ExcelQuotation, APageAndABookFromTheOutputs) {
   test::WriteJpeg(f.work / "b.jpg", 400, 300);
   f.MakePage({f.work / "a.jpg", f.work / "b.jpg"});
   f.session.page.StoreSetting("{Catalog名称}", "样品");
+  f.session.page.StoreSetting("{Catalog说明}", "2027年春季新品<br>价格含税");
+  f.session.page.StoreSetting("{客户名称}", "Anna Weber");
+  test::WriteLines(f.t.context.appDir + "cols1.dat",
+                   {"中文内容", "华星贸易", "王丽", "", "", "", "", "", "宁波市贸城西路88号", "315100"});
   const std::string xlsx = f.Output(PageOutputRequest::Xlsx);
   EXPECT_EQ(xlsx, f.PageDir() + "Q1.xlsx");
   const std::string page = Read(xlsx, f.work / "page.txt");
-  EXPECT_TRUE(Has(page, "cell A1 '样品' ")) << page;
-  EXPECT_TRUE(Has(page, "picture row 6 col 0 160 x 120")) << page;
-  EXPECT_TRUE(Has(page, "picture row 7 col 0 160 x 120")) << page;
+  // The catalog's description under the title; the customer's contact and the firm's
+  // told apart; the firm's post code under its address.
+  for (const std::string line :
+       {"cell A1 '样品' ", "cell A2 '2027年春季新品\\n价格含税' ", "cell A4 '客户联系人：' ", "cell B4 'Anna Weber' ",
+        "cell E4 '联系人：' ", "cell F4 '王丽' ", "cell E5 '地址：' ", "cell E6 '邮编：' ", "cell F6 '315100' ",
+        "picture row 9 col 0 160 x 120", "picture row 10 col 0 160 x 120"}) {
+    EXPECT_TRUE(Has(page, line)) << line << "\n" << page;
+  }
 
   test::BookFixture b;
   test::MakeFolder(b.work / "pages");

@@ -348,13 +348,23 @@ TEST(OutputSafety, ABookOfMissingFilesMakesNothing) {
                                       "{$Files}", "missing1.pgt", "missing2.htm"});
   test::MakeFolder(f.work / "out");
   f.book.Load(f.work / "b.pgs");
-  for (const BookKind& kind : kBookKinds) {
+  std::vector<BookKind> kinds(std::begin(kBookKinds), std::end(kBookKinds));
+  kinds.push_back({"xlsx", BookOutputKind::Xlsx});
+  for (const BookKind& kind : kinds) {
     f.t.ui.messages.clear();
     EXPECT_FALSE(f.Output(kind.kind).done) << kind.name;
     EXPECT_EQ(f.t.ui.messages,
               (std::vector<std::string>{"[错误] 目录册中的文件都不存在，没有可以输出的内容。"}));
     EXPECT_FALSE(fs::exists(f.work / "out/b")) << kind.name;
   }
+  // A quotation needs product pages: a book of web pages only has none to give.
+  test::WriteBytes(f.work / "说明.htm", "<p>说明</p>");
+  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
+                                      "{$Files}", "missing1.pgt", "说明.htm"});
+  f.book.Load(f.work / "b.pgs");
+  f.t.ui.messages.clear();
+  EXPECT_FALSE(f.Output(BookOutputKind::Xlsx).done);
+  EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{"[错误] 目录册中没有产品页面，没有生成Excel报价单。"}));
 }
 
 // The page packed from the page settings ("PGA(Catalog包文件)") is the unpacked package:

@@ -89,6 +89,15 @@ bool IsPlainNumber(std::string_view s) {
   return true;
 }
 
+// A cell holds 32,767 characters; the rest of a longer text would fail the file.
+std::string FitToCell(std::string value) {
+  if (value.size() > kMaxCellCharacters) {
+    const size_t cut = Utf8Offset(value, kMaxCellCharacters);
+    if (cut < value.size()) value = value.substr(0, cut) + "……";
+  }
+  return value;
+}
+
 // How many lines `text` takes in a column `width` characters wide: a Chinese
 // character is as wide as two Latin ones.
 int LinesIn(const std::string& text, double width) {
@@ -135,7 +144,7 @@ class Workbook {
 };
 
 struct Formats {
-  lxw_format *title, *label, *value, *header, *text, *wrapped, *price, *plainNumber;
+  lxw_format *title, *description, *label, *value, *header, *text, *wrapped, *price, *plainNumber;
 };
 
 Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::string& currency) {
@@ -154,6 +163,9 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   };
   Formats formats{};
   formats.title = make(18, true);
+  formats.description = make(10, false);
+  format_set_text_wrap(formats.description);
+  format_set_align(formats.description, LXW_ALIGN_VERTICAL_TOP);
   formats.label = make(10, true);
   formats.value = make(10, false);
   formats.header = cell(make(10, true));
@@ -191,6 +203,15 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   Check(worksheet_set_row(ws, row, 30, nullptr), "row");
   Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, sheet.title.c_str(), f.title), "title");
   ++row;
+  if (!sheet.description.empty()) {
+    double width = 0;
+    for (const Column& column : kColumns) width += column.width;
+    const std::string text = FitToCell(CellTextOf(sheet.description));
+    Check(worksheet_set_row(ws, row, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
+          "row");
+    Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, text.c_str(), f.description), "description");
+    ++row;
+  }
   const size_t detailRows = std::max(sheet.customer.size(), sheet.firm.size());
   for (size_t i = 0; i < detailRows; ++i, ++row) {
     if (i < sheet.customer.size()) {
@@ -224,12 +245,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     double height = std::max(20.0, (thumbnail.height + 10) * kPointsPerPixel);
     for (int c = 1; c < kColumnCount; ++c) {
       const ItemField field = TextFieldAt(c - 1);
-      std::string value = CellTextOf(item.Field(field).value);
-      if (value.size() > kMaxCellCharacters) {
-        // A cell holds 32,767 characters; the rest of a longer text would fail the file.
-        const size_t cut = Utf8Offset(value, kMaxCellCharacters);
-        if (cut < value.size()) value = value.substr(0, cut) + "……";
-      }
+      const std::string value = FitToCell(CellTextOf(item.Field(field).value));
       height = std::max(height, LinesIn(value, kColumns[c].width) * kLinePoints + 6);
       if (field == ItemField::Price) {
         if (const auto price = PriceNumber(value, sheet.currency)) {
@@ -325,6 +341,7 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
   sheet.title = page.GetSetting("{Catalog名称}");
   sheet.number = page.GetSetting("{Catalog编号}");
   if (Trim(sheet.title).empty()) sheet.title = sheet.number;
+  sheet.description = std::string(Trim(page.GetSetting("{Catalog说明}")));
   sheet.currency = std::string(Trim(page.GetSetting("{货币符号}")));
   sheet.weightUnit = std::string(Trim(page.GetSetting("{重量单位}")));
   auto add = [](std::vector<std::pair<std::string, std::string>>& to, const char* label,
@@ -334,7 +351,8 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
   const bool en = sheet.english;
   add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number);
   add(sheet.customer, en ? "Customer:" : "客户：", page.GetSetting("{客户公司名}"));
-  add(sheet.customer, en ? "Attention:" : "联系人：", page.GetSetting("{客户名称}"));
+  // "客户联系人": the firm's own contact is on the right, under "联系人".
+  add(sheet.customer, en ? "Attention:" : "客户联系人：", page.GetSetting("{客户名称}"));
   add(sheet.customer, en ? "Customer No.:" : "客户编号：", page.GetSetting("{客户编号}"));
   add(sheet.customer, en ? "Sales:" : "业务员：", page.GetSetting("{业务员名}"));
   add(sheet.customer, en ? "Date:" : "日期：", page.GetSetting("{日期}"));
@@ -343,8 +361,9 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
   static const char* kFirmLabels[][2] = {{"公司：", "Company:"}, {"联系人：", "Contact:"},
                                          {"手机：", "Mobile:"},  {"电话：", "Phone:"},
                                          {"传真：", "Fax:"},     {"网址：", "Web:"},
-                                         {"邮件：", "E-mail:"},  {"地址：", "Address:"}};
-  for (int line = 1; line <= 8; ++line) add(sheet.firm, kFirmLabels[line - 1][en ? 1 : 0], column[size_t(line)]);
+                                         {"邮件：", "E-mail:"},  {"地址：", "Address:"},
+                                         {"邮编：", "Post code:"}};
+  for (int line = 1; line <= 9; ++line) add(sheet.firm, kFirmLabels[line - 1][en ? 1 : 0], column[size_t(line)]);
   // An item with nothing in it (the grid's empty last row) is no row of the quotation.
   for (ProductItem& item : items) {
     const bool empty = Trim(item.storedPicture).empty() &&

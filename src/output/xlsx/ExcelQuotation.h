@@ -16,6 +16,7 @@ namespace pagora {
 struct QuotationSheet {
   std::string name;   // of the sheet's tab
   std::string title;  // the heading
+  std::string description;  // of the catalog, under the heading
   bool english = false;
   std::string number;  // the catalog number, in the printed footer
   std::vector<std::pair<std::string, std::string>> customer, firm;  // label, value
