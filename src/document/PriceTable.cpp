@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -17,6 +18,7 @@
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
+#include "document/CellFormat.h"
 
 namespace pagora {
 namespace {
@@ -98,16 +100,41 @@ int ColumnOf(std::string_view reference) {
   return i == 0 ? -1 : column - 1;
 }
 
-// A stored number as the sheet shows it in General format: "12.5", "1280", "0.3".
-std::string NumberText(const std::string& stored) {
+// The number formats of the workbook's cell styles, by the styles' index (a cell's
+// "s"); a style without one is General.
+std::vector<std::string> CellStyleFormats(zip_t* zip, const std::string& path) {
+  std::vector<std::string> formats;
+  const auto bytes = ReadPart(zip, "xl/styles.xml", path);
+  if (!bytes) return formats;
+  const pugi::xml_document styles = ParsePart(*bytes, path);
+  std::map<int, std::string> custom;
+  for (const pugi::xml_node& part : styles.document_element().children()) {
+    if (Named(part, "numFmts")) {
+      for (const pugi::xml_node& format : part.children()) {
+        custom[format.attribute("numFmtId").as_int(-1)] = format.attribute("formatCode").value();
+      }
+    }
+  }
+  for (const pugi::xml_node& part : styles.document_element().children()) {
+    if (!Named(part, "cellXfs")) continue;
+    for (const pugi::xml_node& style : part.children()) {
+      const int id = style.attribute("numFmtId").as_int(0);
+      const auto found = custom.find(id);
+      formats.push_back(found != custom.end() ? found->second : BuiltInNumberFormat(id));
+    }
+  }
+  return formats;
+}
+
+// A stored number as the sheet shows it: "12.5", "12.50" in a format of two decimals,
+// a date as its date.
+std::string NumberText(const std::string& stored, std::string_view format, bool date1904) {
   double value = 0;
   const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
   if (error != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value)) {
     return stored;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
+  return FormatCellNumber(value, format, date1904);
 }
 
 PriceTable ReadWorkbook(const std::string& path) {
@@ -136,6 +163,14 @@ PriceTable ReadWorkbook(const std::string& path) {
       sheetPart = StartsWith(target, "/") ? target.substr(1) : "xl/" + target;
     }
   }
+  bool date1904 = false;
+  for (const pugi::xml_node& part : workbook.document_element().children()) {
+    if (Named(part, "workbookPr")) {
+      const std::string_view value = part.attribute("date1904").value();
+      date1904 = value == "1" || value == "true";
+    }
+  }
+  const std::vector<std::string> formats = CellStyleFormats(zip, path);
   std::vector<std::string> shared;
   if (const auto sharedBytes = ReadPart(zip, "xl/sharedStrings.xml", path)) {
     const pugi::xml_document strings = ParsePart(*sharedBytes, path);
@@ -185,7 +220,8 @@ PriceTable ReadWorkbook(const std::string& path) {
       } else if (type == "b") {
         value = stored == "1" ? "TRUE" : "FALSE";
       } else if (type != "inlineStr") {
-        value = stored.empty() ? "" : NumberText(stored);
+        const size_t style = cell.attribute("s").as_uint(0);
+        value = stored.empty() ? "" : NumberText(stored, style < formats.size() ? formats[style] : "General", date1904);
       }
       if (size_t(column) >= cells.size()) cells.resize(size_t(column) + 1);
       cells[size_t(column)] = value;

@@ -8,6 +8,7 @@
 #include "base/Gb18030.h"
 #include "base/TextFile.h"
 #include "base/Paths.h"
+#include "document/CellFormat.h"
 #include "document/PriceTable.h"
 #include "editor/TableImport.h"
 #include "GridFixture.h"
@@ -49,6 +50,12 @@ ws.append(['编号', '名称', '单价', None, '描述'])
 ws.append(['A1', '保温杯', 12.5, None, '第一行\n第二行'])
 ws.append([1001, 'Cup', 0.1 + 0.2])
 ws['A5'] = 'A5'
+# A specification typed "3-5" that the spreadsheet made a date, and other formats.
+import datetime
+for cell, value, fmt in [('A6', datetime.date(2027, 3, 5), 'm-d'), ('B6', datetime.date(2027, 3, 5), 'm"月"d"日"'),
+                         ('C6', 1280.5, '"￥"#,##0.00'), ('D6', 0.125, '0.0%'), ('E6', datetime.date(2027, 3, 5), 'mm-dd-yy')]:
+    ws[cell] = value
+    ws[cell].number_format = fmt
 other = wb.create_sheet('其他')
 other['A1'] = 'not this one'
 wb.save(sys.argv[1])
@@ -60,7 +67,8 @@ wb.save(sys.argv[1])
                   {"A1", "保温杯", "12.5", "", "第一行\n第二行"},
                   {"1001", "Cup", "0.3"},
                   {},
-                  {"A5"}}));
+                  {"A5"},
+                  {"3-5", "3月5日", "1,280.50", "12.5%", "2027/3/5"}}));
   // What is no table is said so.
   test::WriteBytes(dir / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "photo.jpg"); }),
@@ -70,6 +78,49 @@ wb.save(sys.argv[1])
             "表格文件已损坏：" + (dir / "broken.xlsx"));
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "none.csv"); }),
             "表格文件不存在：" + (dir / "none.csv"));
+}
+
+TEST(PriceTable, NumbersAsTheirCellsShowThem) {
+  struct Case {
+    double value;
+    std::string format, shown;
+  };
+  const Case cases[] = {
+      // Dates: a specification "3-5" the spreadsheet took for 5 March 2027 (day 46451).
+      {46451, "m-d", "3-5"},
+      {46451, BuiltInNumberFormat(58), "3月5日"},
+      {46451, BuiltInNumberFormat(14), "2027/3/5"},
+      {46451, BuiltInNumberFormat(31), "2027年3月5日"},
+      {46451, "d-mmm-yy", "5-Mar-27"},
+      {46451, "dddd, mmmm d", "Friday, March 5"},
+      {46451, "[$-804]aaaa", "星期五"},
+      {46451.75, "yyyy/mm/dd hh:mm", "2027/03/05 18:00"},
+      {46451.75, "h:mm AM/PM", "6:00 PM"},
+      {46451.5, BuiltInNumberFormat(35), "下午12时00分00秒"},
+      {1.5, "[h]:mm", "36:00"},
+      {60, "yyyy-mm-dd", "1900-02-29"},
+      {61, "yyyy-mm-dd", "1900-03-01"},
+      {1, "yyyy-mm-dd", "1900-01-01"},
+      {-1, "yyyy-mm-dd", "-1"},
+      // Numbers: the format's decimals, commas and per cent; no currency or unit.
+      {12.5, "0.00", "12.50"},
+      {1280.5, "\"￥\"#,##0.00", "1,280.50"},
+      {1280.5, "[$¥-804]#,##0.00;[Red]-[$¥-804]#,##0.00", "1,280.50"},
+      {-3.25, "#,##0.00_);(#,##0.00)", "-3.25"},
+      {1234567, "#,##0", "1,234,567"},
+      {1234567, "#,##0,", "1,235"},
+      {0.125, "0.0%", "12.5%"},
+      {1.5, "0.0\" kg\"", "1.5"},
+      {1.5, "0.##", "1.5"},
+      {2, "0.##", "2"},
+      {7, "000", "007"},
+      {0.1 + 0.2, "General", "0.3"},
+      {12.5, "@", "12.5"},
+      {1500, "0.00E+00", "1500"},
+      {0.5, "# ?/?", "0.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatCellNumber(c.value, c.format), c.shown) << c.format;
+  EXPECT_EQ(FormatCellNumber(0, "yyyy-mm-dd", true), "1904-01-01");
 }
 
 // A page of three items numbered A1, A2, A3.
