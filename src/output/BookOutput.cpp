@@ -321,6 +321,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       WritePrintPictures(existing, stage + "images/", ui);
       for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
       std::vector<PrintedPart> parts;
+      std::vector<std::string> stems, bookmarks;
       for (size_t i = 0; i < madeNames.size(); ++i) {
         // The book's web pages: generated pages and the HTML pages it holds; its other
         // files (documents) are not printed.
@@ -330,15 +331,28 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                         50 + int(45 * i / madeNames.size()), 100);
         const std::string printed = work.Path() + "printed-" + std::to_string(i) + ".pdf";
         PrintHtmlToPdf(stage + "images/" + madeNames[i], printed, context);
-        std::string label = UpToFirstDot(madeNames[i]);
+        std::string label;
         for (const ContentsEntry& entry : contents) {
-          if (entry.local == madeNames[i]) label = entry.title;
+          if (entry.local == madeNames[i]) label = std::string(Trim(entry.title));
         }
         parts.push_back({label, printed});
+        stems.push_back(pictureStems[i]);  // the entry's file name, made unique in the book
       }
       if (parts.empty()) throw UserError("目录册中没有可以打印的页面，没有生成PDF。");
+      // A bookmark names its page: an untitled page by its file, pages of one title
+      // each with its file beside the title.
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const auto same = std::count_if(parts.begin(), parts.end(),
+                                        [&](const PrintedPart& part) { return part.title == parts[i].title; });
+        if (parts[i].title.empty()) {
+          bookmarks.push_back(stems[i]);
+        } else {
+          bookmarks.push_back(same > 1 ? parts[i].title + "（" + stems[i] + "）" : parts[i].title);
+        }
+      }
+      for (size_t i = 0; i < parts.size(); ++i) parts[i].title = bookmarks[i];
       const std::string made = work.Path() + bookName + ".pdf";
-      FinishPrintedPdf(parts, title, made);
+      FinishPrintedPdf(parts, title, made, context);
       result.path = PutInFolder(destination, made, bookName + kPrintedPdfSuffix);
       break;
     }

@@ -1,7 +1,5 @@
 #include "output/PrintedPdf.h"
 
-#include <hpdf.h>
-
 #include <cstdio>
 #include <memory>
 #include <qpdf/QPDF.hh>
@@ -11,7 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "base/AtomicFile.h"
-#include "base/Gb18030.h"
+#include "base/Strings.h"
 #include "base/UserError.h"
 #include "platform/Ui.h"
 #include "base/TempFolder.h"
@@ -24,72 +22,40 @@ namespace pagora {
 namespace {
 
 constexpr float kPointsPerMm = 72.0f / 25.4f;
-constexpr float kA4Width = 210 * kPointsPerMm, kA4Height = 297 * kPointsPerMm;
 
-void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  *static_cast<HPDF_STATUS*>(data) = error ? error : detail;
+// The footers of `pages` pages as a web page the renderer prints: page k holds, at its
+// top, `left` and "k / N". Printed by the same engine as the pages, the footer's text
+// can be searched and its font is embedded (only the characters it uses), so it reads
+// the same in every viewer.
+std::string FooterPage(size_t pages, const std::string& left) {
+  std::string html =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
+      "html,body{margin:0;padding:0}\n"
+      "body{font:8.5pt/10pt \"Microsoft YaHei\",\"WenQuanYi Zen Hei\",\"Noto Sans CJK SC\",SimSun,sans-serif;"
+      "color:#59667a}\n"
+      "div{display:flex;justify-content:space-between;height:40mm;overflow:hidden;break-after:page}\n"
+      "div:last-child{break-after:auto}\n"
+      "</style></head><body>\n";
+  const std::string escaped = XmlEscaped(left);
+  for (size_t k = 1; k <= pages; ++k) {
+    html += "<div><span>" + escaped + "</span><span>" + std::to_string(k) + " / " + std::to_string(pages) +
+            "</span></div>\n";
+  }
+  return html + "</body></html>\n";
 }
 
-bool IsAscii(const std::string& text) {
-  for (const char c : text) {
-    if (uint8_t(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-// A PDF of `pages` A4 pages that hold only the footers, to be laid over the printed
-// pages. Chinese text is set in the viewer's own Song face (no font is embedded).
-void WriteFooters(const std::string& path, size_t pages, const std::string& left) {
-  HPDF_STATUS failure = 0;
-  HPDF_Doc pdf = HPDF_New(OnError, &failure);
-  if (!pdf) throw UserError("无法建立PDF文件。");
-  struct Free {
-    HPDF_Doc pdf;
-    ~Free() { HPDF_Free(pdf); }
-  } free{pdf};
-  HPDF_Font latin = HPDF_GetFont(pdf, "Helvetica", nullptr);
-  HPDF_Font chinese = nullptr;
-  if (!IsAscii(left)) {
-    HPDF_UseCNSFonts(pdf);
-    HPDF_UseCNSEncodings(pdf);
-    chinese = HPDF_GetFont(pdf, "SimSun", "GBK-EUC-H");
-  }
-  const float y = kPrintFooterMarginMm * kPointsPerMm / 2 - 3;
-  const float x = kPrintMarginMm * kPointsPerMm;
-  for (size_t k = 1; k <= pages && !failure; ++k) {
-    HPDF_Page page = HPDF_AddPage(pdf);
-    if (!page) break;
-    HPDF_Page_SetWidth(page, kA4Width);
-    HPDF_Page_SetHeight(page, kA4Height);
-    HPDF_Page_SetRGBFill(page, 0.35f, 0.40f, 0.46f);
-    HPDF_Page_BeginText(page);
-    // Latin letters and digits in Helvetica, the rest in the Song face: set in one face,
-    // "HX-Q2027-018" would come out squeezed.
-    float at = x;
-    for (size_t i = 0; i < left.size();) {
-      const bool ascii = uint8_t(left[i]) < 0x80;
-      size_t end = i;
-      while (end < left.size() && (uint8_t(left[end]) < 0x80) == ascii) ++end;
-      const std::string run = ascii ? left.substr(i, end - i) : EncodeGb18030(left.substr(i, end - i));
-      HPDF_Page_SetFontAndSize(page, ascii || !chinese ? latin : chinese, 8.5f);
-      HPDF_Page_TextOut(page, at, y, run.c_str());
-      at += HPDF_Page_TextWidth(page, run.c_str());
-      i = end;
-    }
-    const std::string number = std::to_string(k) + " / " + std::to_string(pages);
-    HPDF_Page_SetFontAndSize(page, latin, 8.5f);
-    HPDF_Page_TextOut(page, kA4Width - x - HPDF_Page_TextWidth(page, number.c_str()), y, number.c_str());
-    HPDF_Page_EndText(page);
-  }
-  if (!failure) HPDF_SaveToFile(pdf, path.c_str());
-  if (failure) throw UserError("无法建立PDF文件的页脚（错误 " + std::to_string(failure) + "）。");
-}
+// Where the footer's line is moved from the top of its printed page to the middle of
+// the bottom margin of the page it is laid over, in points.
+constexpr double kFooterLineMm = 10 / kPointsPerMm;
+constexpr double kFooterShift =
+    (kPrintFooterMarginMm / 2 + kFooterLineMm / 2 - (297 - kPrintMarginMm)) * kPointsPerMm;
 
 QPDFObjectHandle Stream(QPDF& pdf, const std::string& content) {
   return QPDFObjectHandle::newStream(&pdf, content);
 }
 
-// The footer page laid over the page, the page's own drawing kept apart in q ... Q.
+// The footer page laid over the page, moved down into its bottom margin; the page's
+// own drawing kept apart in q ... Q.
 void LayOver(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle footer) {
   QPDFObjectHandle resources = page.getAttribute("/Resources", true);
   if (!resources.isDictionary()) {
@@ -100,9 +66,9 @@ void LayOver(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle footer) {
   int suffix = 0;
   const std::string name = resources.getUniqueResourceName("/PgFooter", suffix);
   resources.getKey("/XObject").replaceKey(name, footer);
-  const std::string place = page.placeFormXObject(footer, name, page.getTrimBox().getArrayAsRectangle());
   page.addPageContents(Stream(pdf, "q\n"), true);
-  page.addPageContents(Stream(pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
+  page.addPageContents(
+      Stream(pdf, "\nQ\nq 1 0 0 1 0 " + std::to_string(kFooterShift) + " cm " + name + " Do Q\n"), false);
 }
 
 // Bookmarks of the parts, each opening its first page.
@@ -161,9 +127,10 @@ void PrintHtmlToPdf(const std::string& html, const std::string& pdf, Context& co
 }
 
 void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& footerLeft,
-                      const std::string& target) {
+                      const std::string& target, Context& context) {
   if (parts.empty()) throw UserError("没有可以打印的页面。");
-  const std::string footers = MakeTemporaryBeside(target + ".footer");
+  TempFolder footerWork(context.appDir + "tmp", "footer");
+  const std::string footers = footerWork.Path() + "footer.pdf";
   const std::string temporary = MakeTemporaryBeside(target);
   try {
     QPDF out;
@@ -184,10 +151,16 @@ void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& 
       sources.push_back(std::move(source));
     }
     std::vector<QPDFPageObjectHelper> pages = outPages.getAllPages();
-    WriteFooters(footers, pages.size(), footerLeft);
+    WriteFileAtomically(footerWork.Path() + "footer.htm", FooterPage(pages.size(), footerLeft),
+                        Durability::Replaceable);
+    PrintHtmlToPdf(footerWork.Path() + "footer.htm", footers, context);
     QPDF overlay;
     overlay.processFile(footers.c_str());
     std::vector<QPDFPageObjectHelper> footerPages = QPDFPageDocumentHelper(overlay).getAllPages();
+    if (footerPages.size() != pages.size()) {
+      throw UserError("无法生成PDF文件的页脚（" + std::to_string(footerPages.size()) + " / " +
+                      std::to_string(pages.size()) + " 页）。");
+    }
     for (size_t i = 0; i < pages.size(); ++i) {
       LayOver(out, pages[i], out.copyForeignObject(footerPages[i].getFormXObjectForPage()));
     }
@@ -196,15 +169,12 @@ void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& 
     writer.setStaticID(true);  // the same pages give the same file
     writer.write();
   } catch (const QPDFExc& error) {
-    std::remove(footers.c_str());
     std::remove(temporary.c_str());
     throw UserError("无法生成PDF文件：" + std::string(error.what()));
   } catch (...) {
-    std::remove(footers.c_str());
     std::remove(temporary.c_str());
     throw;
   }
-  std::remove(footers.c_str());
   MoveFileIntoPlace(temporary, target);
 }
 

@@ -31,10 +31,10 @@ struct PrintedPart {
 };
 
 // Joins the printed parts into `target`: every page gets a footer with `footerLeft`
-// (the catalog number) at the left and "k / N" at the right; a book of several parts
-// gets a bookmark for each, on its first page. Written beside the target and renamed
-// into place. Throws UserError.
+// (the catalog number) at the left and "k / N" at the right, printed by the context's
+// renderer; a book of several parts gets a bookmark for each, on its first page.
+// Written beside the target and renamed into place. Throws UserError.
 void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& footerLeft,
-                      const std::string& target);
+                      const std::string& target, Context& context);
 
 }  // namespace pagora

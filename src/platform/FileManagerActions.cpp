@@ -8,6 +8,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/UserError.h"
 
 namespace pagora {
@@ -40,20 +41,6 @@ std::string DesktopExecPath(const std::string& path) {
     escaped += c;
   }
   return escaped + "\"";
-}
-
-std::string XmlEscaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // Writes `text` unless a file of the user's own is there. Returns whether it wrote.

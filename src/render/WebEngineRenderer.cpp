@@ -210,6 +210,10 @@ bool WebEngineRenderer::PrintPdf(const std::string& pdfPath) {
   // The capture's marker is fixed in the viewport: printed, it would be on every page.
   Evaluate(QStringLiteral("(function(){var m=document.getElementById('%1');if(m)m.remove();return true;})()")
                .arg(QLatin1String(kMarkerId)));
+  // A picture that is missing or cannot be read prints as empty room, never as the
+  // browser's broken-picture sign.
+  Evaluate(QStringLiteral("(function(){for(const i of document.images)"
+                          "if(i.complete&&i.naturalWidth===0)i.style.visibility='hidden';return true;})()"));
   geometry_.reset();
   auto printed = std::make_shared<std::optional<QByteArray>>();
   const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,

@@ -437,6 +437,22 @@ std::vector<std::string> PdfPages(const std::string& text) {
   return pages;
 }
 
+// The lines of a table of `pdfimages -list` or `pdffonts` (after its two heading lines).
+std::vector<std::string> PdfTableLines(const std::string& list) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (int skip = 0; skip < 2 && start != std::string::npos; ++skip) {
+    start = list.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  while (start != std::string::npos && start < list.size()) {
+    const size_t end = list.find('\n', start);
+    lines.push_back(list.substr(start, end - start));
+    start = end == std::string::npos ? end : end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
 
 // A page printed the way the browser prints it: A4, its text searchable, every item
@@ -454,7 +470,9 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
       const std::string id = std::to_string(k);
       text.insert(text.end(),
                   {"{$" + id + "}",
-                   "{$IMG}=" + (k == 1 ? work / "photo.jpg" : (shipped / "help/sample/cup.jpg").string()),
+                   "{$IMG}=" + (k == 1   ? work / "photo.jpg"
+                                : k == 2 ? work / "gone.jpg"  // deleted after it was added
+                                         : (shipped / "help/sample/cup.jpg").string()),
                    "{$PID}=编号：!:HX-" + std::to_string(100 + k), "{$PNAME}=名称：!:保温杯" + id,
                    "{$PPRICE}=单价：!:12.50", "{$PUNIT}=", "{$PWEIGHT}=", "{$PSERIAL}=",
                    "{$PNOTE}=描述：!:结尾" + id + "号", "{$IMG_EX}= ", "{$NOTE_EX}= "});
@@ -502,10 +520,26 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
     QVERIFY2(together == 1, (number + " is cut across pages or missing:\n" + text).c_str());
   }
 
-  // A book of two pages: one PDF, a bookmark for each page.
+  // The fonts go with the file, the footer's too: the PDF reads the same on a computer
+  // without them.
+  const std::string fonts = Run(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)});
+  const size_t embedded = fonts.find(" emb ") + 1;
+  QVERIFY2(PdfTableLines(fonts).size() > 1, fonts.c_str());
+  for (const std::string& line : PdfTableLines(fonts)) {
+    QVERIFY2(line.size() > embedded + 3 && line.substr(embedded, 3) == "yes", fonts.c_str());
+  }
+  // A missing picture prints as empty room: the only pictures are the photos (the
+  // browser's broken-picture sign would be a small one of its own).
+  for (const std::string& line : PdfTableLines(images)) {
+    QVERIFY2(line.find(" 800 ") != std::string::npos, images.c_str());
+  }
+
+  // A book of four pages: one PDF, a bookmark for each page, each telling its page.
   write(work / "p2.pgt", "HX-Q2027-019", "秋季报价", 2);
+  write(work / "p3.pgt", "HX-Q2027-020", "秋季报价", 1);
+  write(work / "p4.pgt", "HX-Q2027-021", "", 1);
   test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"), "{$Files}",
-                                     "p1.pgt", "p2.pgt"});
+                                     "p1.pgt", "p2.pgt", "p3.pgt", "p4.pgt"});
   CatalogBook book;
   book.Load(work / "册.pgs");
   BookOutputRequest bookRequest;
@@ -515,12 +549,15 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   const std::string outline =
       Run(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
                                    QString::fromStdString(result.path)});
-  const size_t first = outline.find("春季报价"), second = outline.find("秋季报价");
-  QVERIFY2(first != std::string::npos && second != std::string::npos && first < second, outline.c_str());
+  size_t at = 0;
+  for (const std::string title : {"\"春季报价\"", "\"秋季报价（p2）\"", "\"秋季报价（p3）\"", "\"p4\""}) {
+    at = outline.find(title, at);
+    QVERIFY2(at != std::string::npos, (title + " is not the next bookmark in " + outline).c_str());
+  }
   // The footer names the book on every page and counts the book's pages.
   const std::vector<std::string> bookPages =
       PdfPages(Run(QStringLiteral("pdftotext"), {QString::fromStdString(result.path), QStringLiteral("-")}));
-  QCOMPARE(int(bookPages.size()), int(pages.size()) + 1);
+  QCOMPARE(int(bookPages.size()), int(pages.size()) + 3);
   for (size_t p = 0; p < bookPages.size(); ++p) {
     std::string compact = bookPages[p];
     compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
