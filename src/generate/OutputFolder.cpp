@@ -235,6 +235,11 @@ void OutputFolder::Place(const std::string& relative,
     SaveRecord();
     fill(temp);
     Land(temp, relative);
+  } catch (const UserError& error) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    temps_.erase(tempRelative);
+    throw UserError(NamingTarget(error.what(), {temp}, relative));
   } catch (...) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -242,6 +247,15 @@ void OutputFolder::Place(const std::string& relative,
     throw;
   }
   temps_.erase(tempRelative);
+}
+
+std::string OutputFolder::NamingTarget(const std::string& message, std::vector<std::string> internals,
+                                       const std::string& relative) const {
+  // The clerk knows the file being made, not our temporary file or the folder's record.
+  internals.push_back(folder_ + kRecordName);
+  std::string named = message;
+  for (const std::string& internal : internals) named = ReplaceAll(named, internal, folder_ + relative);
+  return named;
 }
 
 void OutputFolder::Write(const std::string& relative, const Lines& lines) {
@@ -277,7 +291,11 @@ void OutputFolder::MoveIn(const std::string& made, const std::string& relative) 
   if (stat(made.c_str(), &from) == 0 &&
       stat(fs::path(folder_ + relative).parent_path().c_str(), &to) == 0 &&
       from.st_dev == to.st_dev) {
-    Land(made, relative);
+    try {
+      Land(made, relative);
+    } catch (const UserError& error) {
+      throw UserError(NamingTarget(error.what(), {}, relative));
+    }
     return;
   }
   Place(relative, [&](const std::string& temp) {

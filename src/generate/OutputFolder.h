@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/KeyValueLines.h"
 
@@ -77,6 +78,10 @@ class OutputFolder {
   // Makes the file through a temporary file beside it that `fill` writes.
   void Place(const std::string& relative, const std::function<void(const std::string&)>& fill);
   void Land(const std::string& from, const std::string& relative);
+  // A failure's message with the paths of `internals` and of the record replaced by
+  // the path of the file being made.
+  std::string NamingTarget(const std::string& message, std::vector<std::string> internals,
+                           const std::string& relative) const;
   void ReadRecord();
   void SaveRecord() const;
 

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "base/ZipReader.h"
@@ -231,6 +233,25 @@ TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   OutputFolder output(folder, "html", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
+}
+
+// A write that fails names the file being made, never our temporary file or the
+// folder's record, which the clerk has never heard of.
+TEST(OutputSafety, AFailedWriteNamesTheFileBeingMade) {
+  test::TempDir dir;
+  const std::string folder = dir / "out/";
+  test::MakeFolder(folder + OutputFolder::kRecordName);  // the record cannot be written
+  test::WriteBytes(dir / "made.zip", "zip");
+  test::ScriptedUi ui;
+  OutputFolder output(folder, "html", ui);
+  for (const auto& [what, write] : std::vector<std::pair<std::string, std::function<void()>>>{
+           {"Q1.htm", [&] { output.Write("Q1.htm", {"<p>"}); }},
+           {"Q1.zip", [&] { output.MoveIn(dir / "made.zip", "Q1.zip"); }}}) {
+    const std::string message = test::ThrownMessage(write);
+    EXPECT_TRUE(StartsWith(message, "无法写入文件“" + folder + what + "”：")) << message;
+    EXPECT_EQ(message.find(".pagora-output"), std::string::npos) << message;
+    EXPECT_EQ(message.find(".tmp-"), std::string::npos) << message;
+  }
 }
 
 struct BookKind {
