@@ -128,11 +128,16 @@ void MainWindow::OutputPage(int request) {
   const size_t lines = kind == PageOutputRequest::Chm       ? 5
                        : kind == PageOutputRequest::Package ? 3
                                                             : 2;
-  const std::string made = OutputPageCommand(session_, kind, lines);
-  if (kind != PageOutputRequest::Preview) ShowDelivered(made);
+  if (kind == PageOutputRequest::Preview) {
+    OutputPageCommand(session_, kind, lines);
+    return;
+  }
+  ShowDelivered("");  // an output that fails must not seem to have gone where the last one did
+  ShowDelivered(OutputPageCommand(session_, kind, lines));
 }
 
 void MainWindow::PagePictures(bool oneImage, bool pdf) {
+  ShowDelivered("");
   ShowDelivered(PagePicturesCommand(session_, SelectedEntry(), oneImage, pdf));
 }
 
@@ -145,12 +150,16 @@ void MainWindow::OutputBookAs(int kind) {
   const std::string language = session_.page.GetSetting("{输出语言}");
   if (!language.empty()) request.currentLanguage = language;
   if (session_.fromPackage && session_.packageHoldsBook) request.packagePath = session_.packagePath;
+  if (request.kind != BookOutputKind::Preview) ShowDelivered("");
   const BookOutputResult result = OutputBook(session_.book, request, context_);
   if (result.done && request.kind != BookOutputKind::Preview) ShowDelivered(result.path);
 }
 
 void MainWindow::ShowDelivered(const std::string& path) {
-  if (path.empty()) return;
+  if (path.empty()) {
+    deliveredPanel_->hide();
+    return;
+  }
   // A book's folder ends in "/"; a file's folder is the one that holds it.
   delivered_ = EndsWith(path, "/") ? path : FolderOf(path);
   // A long path is shortened in its middle, so the link stays on screen; the whole path

@@ -62,7 +62,6 @@ void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
   QLabel* panel = w.window.DeliveredPanel();
   QVERIFY(!panel->isVisible());
   w.window.ShowDelivered("");  // nothing made: nothing said
-  QVERIFY(!panel->isVisible());
   const std::string zip = w.dir / "报价<春&夏>.zip";
   w.window.ShowDelivered(zip);
   QVERIFY(panel->isVisible());
@@ -70,6 +69,10 @@ void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
   shown.setHtml(panel->text());
   QVERIFY(shown.toPlainText().startsWith(QStringLiteral("已输出：") + QString::fromStdString(zip)));
   QVERIFY(shown.toPlainText().endsWith(QStringLiteral("打开文件夹")));
+  // An output that fails after it (each output starts so): the last success is no
+  // longer said, as if it were this output's.
+  w.window.ShowDelivered("");
+  QVERIFY(!panel->isVisible());
 }
 
 void WindowFeedbackTest::TheUpperPanelComesBack() {
