@@ -8,7 +8,8 @@ namespace pagora {
 const char* const kCliUsage =
     "usage: pagora-cli [--appdir DIR] [--yes] COMMAND ARGS...\n"
     "\n"
-    "  new PAGE.pgt                  create a new page (an existing file is kept unless --yes)\n"
+    "  new PAGE.pgt | BOOK.pgs       create a new page, or an empty book named after its\n"
+    "                                file (an existing file is kept unless --yes)\n"
     "  get PAGE.pgt KEY              print a setting, e.g. {Catalog编号}\n"
     "  set PAGE.pgt KEY VALUE        set a setting and save\n"
     "  field PAGE.pgt N FIELD VALUE  write field of item N and save; FIELD is one of\n"

@@ -10,6 +10,7 @@
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "cli/CliSupport.h"
+#include "document/CatalogBook.h"
 #include "document/PageRepair.h"
 #include "editor/CellText.h"
 #include "editor/EditorSession.h"
@@ -24,6 +25,16 @@ int NewCommand(const std::vector<std::string>& args, Context& context, bool answ
   if (std::filesystem::exists(path) && !answerYes) {
     context.ui.Warn("新建页面", "文件已经存在，未覆盖：" + path);
     return kExitFailed;
+  }
+  if (ToUpperAscii(ExtensionOf(path)) == ".PGS") {
+    // A book, named after its file, with no entries yet (book-add adds them).
+    BookSettings settings;
+    settings.name = UpToFirstDot(FileNameOf(path));
+    CatalogBook book;
+    book.SetPath(AbsolutePath(path));
+    book.ReplaceText(NewBookLines(settings));
+    book.Save();
+    return kExitOk;
   }
   CatalogPage page;
   page.ReplaceText(CreateNewPageText(context.appDir, context.clock).lines);

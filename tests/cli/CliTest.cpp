@@ -104,6 +104,12 @@ TEST_F(Cli, NewGetSetFieldItemsRoundTrip) {
   EXPECT_EQ(text.size(), 24u + 22u);
   EXPECT_EQ(text[24 + 11 + 1], "{$IMG}=img\\cup.jpg");
   EXPECT_EQ(text[24 + 11 + 4], "{$PPRICE}=单价：!:12.50");
+
+  // A book's name makes a book, not a page in a book's file.
+  ASSERT_EQ(Call({"new", work / "春季册.pgs"}).exit, 0);
+  EXPECT_EQ(ReadTextFileStrict(work / "春季册.pgs"), NewBookLines(BookSettings{.name = "春季册"}));
+  ASSERT_EQ(Call({"book-add", work / "春季册.pgs", Page()}).exit, 0);
+  EXPECT_EQ(ReadTextFileStrict(work / "春季册.pgs").back(), Page());
 }
 
 TEST_F(Cli, ImportStoresPicturesAndRepairRestoresLayout) {
