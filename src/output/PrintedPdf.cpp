@@ -31,10 +31,15 @@ std::string FooterPage(size_t pages, const std::string& left) {
   std::string html =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
       "html,body{margin:0;padding:0}\n"
-      "body{font:8.5pt/10pt \"Microsoft YaHei\",\"WenQuanYi Zen Hei\",\"Noto Sans CJK SC\",SimSun,sans-serif;"
+      // The shipped layouts' faces: Latin letters in a Latin face, Chinese in a Chinese one.
+      "body{font:8.5pt/10pt \"Helvetica Neue\",Helvetica,Arial,\"PingFang SC\",\"Microsoft YaHei\","
+      "\"Noto Sans CJK SC\",\"WenQuanYi Zen Hei\",sans-serif;"
       "color:#59667a}\n"
       "div{display:flex;justify-content:space-between;height:40mm;overflow:hidden;break-after:page}\n"
       "div:last-child{break-after:auto}\n"
+      // A long name is cut short rather than running into the page number.
+      "span:first-child{overflow:hidden;text-overflow:ellipsis;white-space:nowrap;margin-right:8mm}\n"
+      "span:last-child{white-space:nowrap}\n"
       "</style></head><body>\n";
   const std::string escaped = XmlEscaped(left);
   for (size_t k = 1; k <= pages; ++k) {
