@@ -46,6 +46,8 @@ size_t Utf8SequenceLength(char lead);
 void AppendUtf8(std::string& out, uint32_t c);
 // The byte offset of character `index` (the size when the text is shorter).
 size_t Utf8Offset(std::string_view s, size_t index);
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
 // The text with & < > " written as markup references, to stand in HTML or XML.
 std::string XmlEscaped(std::string_view text);
 

@@ -25,19 +25,6 @@ namespace {
 
 constexpr zip_uint64_t kMaxPartBytes = 64u << 20;  // of one part of a workbook, unpacked
 
-bool IsValidUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto c = uint8_t(text[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 struct ZipCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
 };

@@ -50,6 +50,12 @@ std::string OutputNames::NameOf(const std::string& source, const std::string& wa
   return name;
 }
 
+void OutputNames::MakeFrom(const std::string& name, const std::string& source) {
+  for (CopiedFile& file : files_) {
+    if (file.name == name) file.source = source;
+  }
+}
+
 std::string PageFiles::Use(const std::string& source) {
   std::string name = names.NameOf(source);
   const bool listed = std::any_of(copies.begin(), copies.end(),

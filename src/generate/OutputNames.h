@@ -38,6 +38,10 @@ class OutputNames {
   // file name when empty).
   std::string NameOf(const std::string& source, const std::string& wanted = "");
 
+  // The file named `name` is made from `source` instead of the file it was named for
+  // (a copy of it the output rewrote).
+  void MakeFrom(const std::string& name, const std::string& source);
+
   // Every source named so far, in order.
   const std::vector<CopiedFile>& Files() const { return files_; }
 

@@ -15,6 +15,7 @@
 #include "generate/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
+#include "output/CompanionFolders.h"
 #include "output/MhtWriter.h"
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
@@ -35,23 +36,6 @@ bool IsPage(const std::string& path) {
 
 // The navigation files every kind of book output carries in images/.
 constexpr const char* kSharedFiles[] = {"control_new.htm", "middle_1.gif", "middle_bg.gif"};
-
-// A web page's companion folder NAME.files beside it: its files (one level) as copies
-// to make under `prefix` + the folder's name.
-void AddCompanionFolder(const std::string& file, const std::string& prefix, CopyList& extras) {
-  const std::string companion = FolderOf(file) + UpToFirstDot(FileNameOf(file)) + ".files";
-  if (!FolderExists(companion)) return;
-  std::error_code error;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(companion, error)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !IsTemporaryFileName(name)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    extras.push_back({companion + "/" + name, prefix + FileNameOf(companion) + "/" + name});
-  }
-}
 
 Lines NavigationPage(const std::string& charset, const std::string& title, const Lines& links) {
   Lines lines = {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
@@ -236,6 +220,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   std::vector<std::string> madeNames;     // NAME of each entry, in book order
   std::vector<std::string> pictureStems;  // what the pictures of each entry are called
   CopyList extras;                        // the other files, by their place in the book
+  CompanionFolders companions;
   std::vector<ContentsEntry> contents;
   Lines links;
   std::string defaultName;
@@ -271,12 +256,14 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     } else if (package) {
       // Kept at the path the package's book file names, its companion folder beside it.
       name = rootNames.NameOf(entry);
-      extras.push_back({entry, name});
-      AddCompanionFolder(entry, "", extras);
+      CopyList companion;
+      extras.push_back({companions.Add(entry, name, "", work.Path() + "pages/", companion), name});
+      extras.insert(extras.end(), companion.begin(), companion.end());
       label = UpToFirstDot(name);
     } else {
       name = names.NameOf(entry);
-      AddCompanionFolder(entry, "images/", extras);
+      const std::string source = companions.Add(entry, name, "images/", work.Path() + "pages/", extras);
+      if (source != entry) names.MakeFrom(name, source);
       label = UpToFirstDot(name);
     }
     madeNames.push_back(name);
@@ -411,9 +398,12 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       MhtRequest mht;
       mht.htmlPath = stage + index;
       std::error_code error;
-      for (const auto& file : fs::directory_iterator(stage + "images", error)) {
-        if (fs::is_regular_file(file.path())) {
-          mht.files.push_back({file.path().string(), file.path().filename().string()});
+      // The pages' files and the folders of imported pages ("说明.files/image001.png").
+      const fs::path images = stage + "images";
+      for (auto it = fs::recursive_directory_iterator(images, error);
+           !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (fs::is_regular_file(it->path())) {
+          mht.files.push_back({it->path().string(), it->path().lexically_relative(images).generic_string()});
         }
       }
       std::sort(mht.files.begin(), mht.files.end(),

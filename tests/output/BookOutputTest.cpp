@@ -130,6 +130,8 @@ TEST(BookOutput, MhtFramesAreFlat) {
   const std::string mht = test::ReadBytes(result.path);
   EXPECT_NE(mht.find("Content-Location: http://catalog.pagora.local/left.htm"), std::string::npos);
   EXPECT_NE(mht.find("Content-Location: http://catalog.pagora.local/cup.jpg"), std::string::npos);
+  // The imported page's folder goes with it, where the page looks for it.
+  EXPECT_NE(mht.find("Content-Location: http://catalog.pagora.local/about.files/logo.gif"), std::string::npos);
   EXPECT_EQ(FilesBelow(f.BookDir()), (std::vector<std::string>{"b.mht"}));
 }
 

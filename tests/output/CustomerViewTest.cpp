@@ -56,13 +56,18 @@ TEST(CustomerView, BookChmHoldsAnImportedPageWithItsFolder) {
   test::WriteBytes(f.work / "pages/手册.htm",
                    "<meta charset=\"utf-8\"><link href=\"手册.files/样式.css\" rel=stylesheet>");
   test::WriteBytes(f.work / "pages/手册.files/样式.css", "p{}");
+  // One in UTF-8 that names no charset, as many editors save.
+  test::MakeFolder(f.work / "pages/指南.files");
+  test::WriteBytes(f.work / "pages/指南.htm", "<img src=\"指南.files/图二.gif\">");
+  test::WriteBytes(f.work / "pages/指南.files/图二.gif", "GIF89a-two");
   test::WriteJpeg(f.work / "pages/cup.jpg", 40, 30);
   test::WriteJpeg(f.work / "pages/a#b&c%.jpg", 40, 30);
   f.WritePage(f.work / "pages/p1.pgt", "第1页", "cup.jpg");
   f.WritePage(f.work / "pages/p2.pgt", "第2页", "a#b&c%.jpg");
   test::WriteLines(f.work / "b.pgs",
                    {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"), "{$Files}",
-                    "pages\\p1.pgt", "pages\\说明.htm", "pages\\p2.pgt", "pages\\手册.htm"});
+                    "pages\\p1.pgt", "pages\\说明.htm", "pages\\p2.pgt", "pages\\手册.htm",
+                    "pages\\指南.htm"});
   test::MakeFolder(f.work / "out");
   f.book.Load(f.work / "b.pgs");
   const BookOutputResult result = f.Output(BookOutputKind::Chm);
@@ -73,6 +78,7 @@ TEST(CustomerView, BookChmHoldsAnImportedPageWithItsFolder) {
   EXPECT_EQ(test::ReadBytes(folder + "说明.files/图一.gif"), "GIF89a-one");
   EXPECT_TRUE(FileExists(folder + "说明.htm"));
   EXPECT_EQ(test::ReadBytes(folder + "手册.files/样式.css"), "p{}");
+  EXPECT_EQ(test::ReadBytes(folder + "指南.files/图二.gif"), "GIF89a-two");
   EXPECT_TRUE(FileExists(folder + "cup.jpg"));
   EXPECT_TRUE(FileExists(folder + "a#b&c%.jpg"));  // referred to as a%23b%26c%25.jpg
 }

@@ -508,5 +508,39 @@ TEST(OutputSafety, BookPackageKeepsAnImportedPageWithItsCompanionFolder) {
   EXPECT_NE(test::ReadBytes(folder + "p1.pgt").find("A-100"), std::string::npos);
 }
 
+// Two web pages of one name, each from its own folder with pictures of the same names
+// (as a word processor saves them): each shows its own pictures in the book.
+TEST(OutputSafety, AlikeNamedWebPagesKeepTheirOwnPictures) {
+  BookFixture f;
+  for (const std::string side : {"a", "b"}) {
+    test::MakeFolder(f.work / (side + "/说明.files"));
+    test::WriteBytes(f.work / (side + "/说明.htm"),
+                     "<p>" + side + "<img src=\"说明.files/image001.png\"><img src=\"%E8%AF%B4%E6%98%8E.files/image001.png\">");
+    test::WriteBytes(f.work / (side + "/说明.files/image001.png"), "picture of " + side);
+  }
+  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),
+                                      "{$Files}", "a\\说明.htm", "b\\说明.htm"});
+  test::MakeFolder(f.work / "out");
+  f.book.Load(f.work / "b.pgs");
+  const Snapshot before = FilesOf(f.work / "a");
+  ASSERT_TRUE(f.Output(BookOutputKind::Html).done);
+  const std::string images = f.work / "out/b/images/";
+  EXPECT_EQ(test::ReadBytes(images + "说明.htm"), test::ReadBytes(f.work / "a/说明.htm"));
+  EXPECT_EQ(test::ReadBytes(images + "说明.files/image001.png"), "picture of a");
+  EXPECT_EQ(test::ReadBytes(images + "说明_2.htm"),
+            "<p>b<img src=\"说明_2.files/image001.png\"><img src=\"%E8%AF%B4%E6%98%8E_2.files/image001.png\">");
+  EXPECT_EQ(test::ReadBytes(images + "说明_2.files/image001.png"), "picture of b");
+  EXPECT_EQ(FilesOf(f.work / "a"), before);  // the user's pages are never changed
+
+  // A package keeps them apart the same way.
+  const BookOutputResult package = f.Output(BookOutputKind::Package);
+  ASSERT_TRUE(package.done);
+  const std::string unpacked = f.work / "unpacked/";
+  ExtractZip(package.path, unpacked);
+  EXPECT_EQ(test::ReadBytes(unpacked + "说明.files/image001.png"), "picture of a");
+  EXPECT_EQ(test::ReadBytes(unpacked + "说明_2.files/image001.png"), "picture of b");
+  EXPECT_NE(test::ReadBytes(unpacked + "说明_2.htm").find("\"说明_2.files/image001.png"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pagora

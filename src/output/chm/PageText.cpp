@@ -73,8 +73,11 @@ std::string TagName(std::string_view html, size_t at) {
 
 std::string DecodePageBytes(std::string_view bytes) {
   const size_t charset = FindIgnoringCase(bytes.substr(0, 4096), "charset=");
-  const bool utf8 = charset != std::string::npos &&
-                    FindIgnoringCase(bytes.substr(charset + 8, 8), "utf-8") <= 2;  // after a quote
+  // A page that names no charset is UTF-8 when its bytes are (text in the code page
+  // almost never is), as a browser guesses it.
+  const bool utf8 = charset != std::string::npos
+                        ? FindIgnoringCase(bytes.substr(charset + 8, 8), "utf-8") <= 2  // after a quote
+                        : IsValidUtf8(bytes);
   return utf8 ? std::string(bytes) : DecodeGb18030(bytes).utf8;
 }
 

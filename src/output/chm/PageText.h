@@ -16,8 +16,8 @@ struct PageText {
 
 PageText ReadPageText(std::string_view html);
 
-// A page's bytes as UTF-8: as they are when the page says it is UTF-8, else decoded
-// from the Chinese code page.
+// A page's bytes as UTF-8: as they are when the page says it is UTF-8, or says no
+// charset and is well-formed UTF-8; else decoded from the Chinese code page.
 std::string DecodePageBytes(std::string_view bytes);
 
 }  // namespace pagora::chm
