@@ -214,11 +214,12 @@ std::string GeneralText(double value) {
   return text;
 }
 
-// A number with the decimals, commas and per cent of the section; its literal text
-// (currency signs, units, colours) left out.
+// A number with the decimals and per cent of the section; its thousands commas and
+// literal text (currency signs, units, colours) left out: a page's price or weight is a
+// plain number ("1280.50"), as the page's own number check wants it.
 std::string FormatNumber(double value, std::string_view section) {
   int required = 0, optional = 0, integerZeros = 0, percent = 0, scale = 0;
-  bool point = false, grouped = false, placeholderSeen = false;
+  bool point = false, placeholderSeen = false;
   for (size_t i = 0; i < section.size(); ++i) {
     const char c = section[i];
     if (c == '"') {
@@ -241,10 +242,7 @@ std::string FormatNumber(double value, std::string_view section) {
       } else if (c == '0') {
         ++integerZeros;
       }
-      if (scale > 0 && !point) {  // "#,##0": a comma between placeholders groups
-        grouped = true;
-        scale = 0;
-      }
+      if (scale > 0 && !point) scale = 0;  // "#,##0": a comma between places only groups
     } else if (c == '.' && placeholderSeen) {
       point = true;
     } else if (c == ',' && placeholderSeen && !point) {
@@ -266,9 +264,6 @@ std::string FormatNumber(double value, std::string_view section) {
   std::string whole = text.substr(0, dot), fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
   while (int(fraction.size()) > required && fraction.back() == '0') fraction.pop_back();
   while (int(whole.size()) < integerZeros) whole.insert(0, "0");
-  if (grouped) {
-    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
-  }
   const bool zero = whole.find_first_not_of("0,") == std::string::npos &&
                     fraction.find_first_not_of('0') == std::string::npos;
   return (value < 0 && !zero ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction) +

@@ -170,16 +170,20 @@ PriceTable ReadWorkbook(const std::string& path) {
   const pugi::xml_document sheet = ParsePart(*sheetBytes, path);
 
   PriceTable table;
+  size_t present = 0;
+  constexpr long kMaxSheetRows = 1048576;  // the most a sheet has
   pugi::xml_node data;
   for (const pugi::xml_node& child : sheet.document_element().children()) {
     if (Named(child, "sheetData")) data = child;
   }
   for (const pugi::xml_node& row : data.children()) {
     if (!Named(row, "row")) continue;
-    // Rows are numbered; empty rows in between are left out of the file.
+    // Rows are numbered; empty rows in between are left out of the file. The limit
+    // counts the rows there are: a row far down the sheet is still read.
     const long number = row.attribute("r").as_int(int(table.rows.size()) + 1);
-    if (number < 1) break;
-    if (size_t(number) > kMaxTableRows) {
+    if (number > kMaxSheetRows) break;
+    if (number <= long(table.rows.size())) continue;  // out of order: no sheet writes so
+    if (++present > kMaxTableRows) {
       table.cut = true;
       break;
     }
@@ -204,6 +208,7 @@ PriceTable ReadWorkbook(const std::string& path) {
         value = stored;
       } else if (type == "e") {
         value.clear();  // "#DIV/0!" and the like are no value of a product
+        table.errorCells.emplace_back(table.rows.size() - 1, size_t(column));
       } else if (type == "b") {
         value = stored == "1" ? "TRUE" : "FALSE";
       } else if (type != "inlineStr") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pagora {
@@ -11,6 +12,7 @@ namespace pagora {
 // as its last filled cell.
 struct PriceTable {
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::pair<size_t, size_t>> errorCells;  // row, column of "#DIV/0!" and the like, left empty
   bool cut = false;  // the file had more rows than a price list is read for
 };
 

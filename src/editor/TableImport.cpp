@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -37,10 +38,21 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// The file name of a picture path, lower case, whichever separator it was written with.
-std::string PictureKey(std::string path) {
+// A picture path with "/" between its folders, whichever separator it was written with.
+std::string Slashed(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
-  return Lower(FileNameOf(path));
+  return path;
+}
+
+// The file name of a picture path, lower case.
+std::string PictureKey(const std::string& path) { return Lower(FileNameOf(Slashed(path))); }
+
+// "第 2、5、9 行" of up to 20 rows, then how many there are.
+std::string RowList(const std::vector<int>& rows) {
+  std::string text = "第 ";
+  for (size_t i = 0; i < rows.size() && i < 20; ++i) text += (i ? "、" : "") + std::to_string(rows[i]);
+  text += rows.size() > 20 ? " 等 " + std::to_string(rows.size()) + " 行" : " 行";
+  return text;
 }
 
 }  // namespace
@@ -52,20 +64,34 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading) {
     if (const size_t at = key.find(end); at != std::string::npos && at > 0) key.resize(at);
   }
   key = std::string(Trim(key));
+  // "产品编号", "商品名称": the field's name after what it is of.
+  for (const std::string_view of : {"产品", "商品", "货品"}) {
+    if (StartsWith(key, of) && key.size() > of.size()) key.erase(0, of.size());
+  }
   static const std::map<std::string, ItemField> kNames = {
-      {"编号", ItemField::Number},       {"货号", ItemField::Number},
-      {"number", ItemField::Number},     {"no.", ItemField::Number},
-      {"no", ItemField::Number},         {"item no.", ItemField::Number},
-      {"名称", ItemField::Name},         {"品名", ItemField::Name},
-      {"name", ItemField::Name},         {"单价", ItemField::Price},
-      {"价格", ItemField::Price},        {"price", ItemField::Price},
-      {"unit price", ItemField::Price},  {"单位", ItemField::Unit},
-      {"unit", ItemField::Unit},         {"重量", ItemField::Weight},
-      {"weight", ItemField::Weight},     {"规格", ItemField::Spec},
-      {"spec", ItemField::Spec},         {"specification", ItemField::Spec},
-      {"描述", ItemField::Desc},         {"说明", ItemField::Desc},
-      {"description", ItemField::Desc},  {"图片", ItemField::Picture},
-      {"picture", ItemField::Picture},   {"image", ItemField::Picture},
+      {"编号", ItemField::Number},          {"货号", ItemField::Number},
+      {"款号", ItemField::Number},          {"品号", ItemField::Number},
+      {"number", ItemField::Number},        {"no.", ItemField::Number},
+      {"no", ItemField::Number},            {"item no.", ItemField::Number},
+      {"item no", ItemField::Number},       {"item number", ItemField::Number},
+      {"item", ItemField::Number},          {"sku", ItemField::Number},
+      {"code", ItemField::Number},          {"product code", ItemField::Number},
+      {"名称", ItemField::Name},            {"品名", ItemField::Name},
+      {"name", ItemField::Name},            {"product name", ItemField::Name},
+      {"item name", ItemField::Name},       {"product", ItemField::Name},
+      {"单价", ItemField::Price},           {"价格", ItemField::Price},
+      {"售价", ItemField::Price},           {"报价", ItemField::Price},
+      {"price", ItemField::Price},          {"unit price", ItemField::Price},
+      {"单位", ItemField::Unit},            {"unit", ItemField::Unit},
+      {"重量", ItemField::Weight},          {"毛重", ItemField::Weight},
+      {"净重", ItemField::Weight},          {"weight", ItemField::Weight},
+      {"gross weight", ItemField::Weight},  {"net weight", ItemField::Weight},
+      {"规格", ItemField::Spec},            {"尺寸", ItemField::Spec},
+      {"spec", ItemField::Spec},            {"specification", ItemField::Spec},
+      {"size", ItemField::Spec},            {"描述", ItemField::Desc},
+      {"说明", ItemField::Desc},            {"description", ItemField::Desc},
+      {"图片", ItemField::Picture},         {"照片", ItemField::Picture},
+      {"picture", ItemField::Picture},      {"image", ItemField::Picture},
       {"photo", ItemField::Picture}};
   const auto found = kNames.find(key);
   if (found == kNames.end()) return std::nullopt;
@@ -75,14 +101,17 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading) {
 TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
                                    const std::string& tableFolder) {
   if (table.rows.empty()) throw UserError("表格是空的。");
+  TableImportResult result;
   std::map<ItemField, size_t> columns;
-  std::vector<std::string> ignored;
   for (size_t c = 0; c < table.rows[0].size(); ++c) {
-    const auto field = FieldOfHeading(table.rows[0][c]);
+    const std::string heading(TrimBlanks(table.rows[0][c]));
+    const auto field = FieldOfHeading(heading);
     if (field && !columns.count(*field)) {
       columns[*field] = c;
-    } else if (!TrimBlanks(table.rows[0][c]).empty()) {
-      ignored.emplace_back(TrimBlanks(table.rows[0][c]));
+    } else if (field) {
+      result.repeatedColumns.push_back(heading);
+    } else if (!heading.empty()) {
+      result.ignoredColumns.push_back(heading);
     }
   }
   if (columns.empty()) {
@@ -93,58 +122,98 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     throw UserError(key == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
                                             : "表格中没有“图片”列，无法按图片对应商品。");
   }
-  auto cell = [&](const std::vector<std::string>& row, ItemField field) -> std::string {
+  const std::set<std::pair<size_t, size_t>> errors(table.errorCells.begin(), table.errorCells.end());
+  auto cell = [&](size_t r, ItemField field) -> std::string {
     const auto column = columns.find(field);
+    const std::vector<std::string>& row = table.rows[r];
     if (column == columns.end() || column->second >= row.size()) return {};
     return std::string(TrimBlanks(row[column->second]));
   };
+  // A picture cell as a path: relative to the table's folder, "/" between folders.
+  auto picturePath = [&](size_t r) {
+    std::string picture = Slashed(cell(r, ItemField::Picture));
+    if (!picture.empty() && !StartsWith(picture, "/") && picture.find(':') == std::string::npos) {
+      picture = JoinPath(tableFolder, picture);
+    }
+    return picture;
+  };
+  // The items of each number, or of each picture file name: two items may share one.
+  std::multimap<std::string, int> items;
   auto keyOf = [&](int k) {
     const ProductItem& item = grid.Item(k);
-    return key == TableKey::Number ? Lower(item.Field(ItemField::Number).value)
-                                   : PictureKey(item.picture);
+    return key == TableKey::Number ? Lower(item.Field(ItemField::Number).value) : PictureKey(item.picture);
   };
-  // Every item of a key: two items may share a number.
-  std::multimap<std::string, int> items;
   for (int k = 1; k <= grid.ItemCount(); ++k) {
     if (!keyOf(k).empty()) items.emplace(keyOf(k), k);
   }
+  // The items a row is for. By picture: the item of that very file when the cell names
+  // its folder; by file name alone only when one item has that name, for two cameras'
+  // IMG_0001.jpg are different products.
+  auto itemsOf = [&](size_t r, bool& ambiguous) {
+    std::vector<int> found;
+    const std::string wanted = key == TableKey::Number ? Lower(cell(r, ItemField::Number))
+                                                       : PictureKey(cell(r, ItemField::Picture));
+    if (wanted.empty()) return found;
+    const auto [first, last] = items.equal_range(wanted);
+    for (auto it = first; it != last; ++it) found.push_back(it->second);
+    if (key == TableKey::Picture && found.size() > 1) {
+      const std::string path = picturePath(r);
+      std::vector<int> same;
+      for (const int k : found) {
+        if (Slashed(grid.Item(k).picture) == path) same.push_back(k);
+      }
+      ambiguous = same.empty();
+      return same;
+    }
+    return found;
+  };
 
-  // Writes the row's values into item k; true when something changed.
-  auto write = [&](int k, const std::vector<std::string>& row) {
+  std::set<int> updated, unchanged;
+  // Writes the row's values into item k.
+  auto write = [&](int k, size_t r) {
     bool changed = false;
     for (const auto& [field, column] : columns) {
       if (field == ItemField::Picture || field == keyField) continue;
-      std::string value = cell(row, field);
+      if (errors.count({r, column})) {
+        ++result.errorCells;
+        continue;
+      }
+      std::string value = cell(r, field);
       if (value.empty()) continue;
       // A line break in a description cell is the page's "<br>".
       if (field == ItemField::Desc) value = ReplaceAll(ReplaceAll(value, "\r\n", "\n"), "\n", "<br>");
       if (grid.Item(k).Field(field).value == value) continue;
-      const auto [c, r] = ProductGrid::CellOfField(field, k);
-      grid.SetCellText(c, r, value);
-      grid.WriteCellToPage(c, r);
+      const auto [c, row] = ProductGrid::CellOfField(field, k);
+      grid.SetCellText(c, row, value);
+      grid.WriteCellToPage(c, row);
       changed = true;
     }
-    return changed;
+    (changed ? updated : unchanged).insert(k);
   };
 
-  TableImportResult result;
-  result.ignoredColumns = ignored;
   result.cut = table.cut;
+  std::map<std::string, size_t> seen;  // the row each key came first in
   for (size_t r = 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
     if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
-    const std::string wanted = key == TableKey::Number ? Lower(cell(row, ItemField::Number))
-                                                       : PictureKey(cell(row, ItemField::Picture));
-    const auto [first, last] = items.equal_range(wanted);
-    if (!wanted.empty() && first != last) {
-      for (auto it = first; it != last; ++it) (write(it->second, row) ? result.updated : result.unchanged)++;
+    const std::string rowKey = key == TableKey::Number ? Lower(cell(r, ItemField::Number)) : picturePath(r);
+    if (!rowKey.empty() && !seen.emplace(rowKey, r).second) {
+      result.repeatedRows.push_back(int(r) + 1);
+      continue;
+    }
+    bool ambiguous = false;
+    const std::vector<int> found = itemsOf(r, ambiguous);
+    if (ambiguous) {
+      result.ambiguousRows.push_back(int(r) + 1);
+      continue;
+    }
+    if (!found.empty()) {
+      for (const int k : found) write(k, r);
       continue;
     }
     // A row of a product the page does not have yet: a new item when it names a
     // picture that exists.
-    std::string picture = cell(row, ItemField::Picture);
-    std::replace(picture.begin(), picture.end(), '\\', '/');
-    if (!picture.empty() && !StartsWith(picture, "/")) picture = JoinPath(tableFolder, picture);
+    const std::string picture = picturePath(r);
     const int before = grid.ItemCount();
     const bool firstEmpty = before == 1 && grid.Item(1).picture.empty();
     if (!picture.empty() && FileExists(picture)) grid.ImportPaths({picture}, nullptr);
@@ -157,13 +226,18 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     }
     if (key == TableKey::Number) {
       const auto [c, rr] = ProductGrid::CellOfField(ItemField::Number, k);
-      grid.SetCellText(c, rr, cell(row, ItemField::Number));
+      grid.SetCellText(c, rr, cell(r, ItemField::Number));
       grid.WriteCellToPage(c, rr);
     }
-    write(k, row);
+    write(k, r);
+    updated.erase(k);
+    unchanged.erase(k);
     items.emplace(keyOf(k), k);
     ++result.added;
   }
+  for (const int k : updated) unchanged.erase(k);
+  result.updated = int(updated.size());
+  result.unchanged = int(unchanged.size());
   return result;
 }
 
@@ -171,20 +245,25 @@ std::string TableImportSummary(const TableImportResult& result) {
   std::string text = "已更新 " + std::to_string(result.updated) + " 个商品，新增 " +
                      std::to_string(result.added) + " 个商品。";
   if (result.unchanged > 0) text += std::to_string(result.unchanged) + " 个商品的资料与表格相同。";
-  if (!result.unmatchedRows.empty()) {
-    text += "表格中第 ";
-    for (size_t i = 0; i < result.unmatchedRows.size() && i < 20; ++i) {
-      text += (i ? "、" : "") + std::to_string(result.unmatchedRows[i]);
-    }
-    if (result.unmatchedRows.size() > 20) text += "等";
-    text += " 行没有对应的商品";
-    if (result.unmatchedRows.size() > 20) text += "（共 " + std::to_string(result.unmatchedRows.size()) + " 行）";
-    text += "。";
+  if (!result.unmatchedRows.empty()) text += "表格中" + RowList(result.unmatchedRows) + "没有对应的商品。";
+  if (!result.ambiguousRows.empty()) {
+    text += "表格中" + RowList(result.ambiguousRows) +
+            "的图片文件名有多个商品使用，没有导入（请在图片列写出图片的文件夹）。";
   }
-  if (!result.ignoredColumns.empty()) {
-    text += "这些列没有导入（列名不认识）：";
-    for (size_t i = 0; i < result.ignoredColumns.size(); ++i) text += (i ? "、" : "") + result.ignoredColumns[i];
-    text += "。";
+  if (!result.repeatedRows.empty()) {
+    text += "表格中" + RowList(result.repeatedRows) + "与前面的行重复，没有导入。";
+  }
+  if (result.errorCells > 0) {
+    text += "有 " + std::to_string(result.errorCells) + " 个单元格是错误值（如 #DIV/0!），没有导入。";
+  }
+  auto names = [](const std::vector<std::string>& list) {
+    std::string joined;
+    for (size_t i = 0; i < list.size(); ++i) joined += (i ? "、" : "") + list[i];
+    return joined;
+  };
+  if (!result.ignoredColumns.empty()) text += "这些列没有导入（列名不认识）：" + names(result.ignoredColumns) + "。";
+  if (!result.repeatedColumns.empty()) {
+    text += "这些列重复，只导入了前面的一列：" + names(result.repeatedColumns) + "。";
   }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;
@@ -193,7 +272,7 @@ std::string TableImportSummary(const TableImportResult& result) {
 void ImportTableCommand(ProductGrid& grid, Context& context) {
   FileDialogRequest request;
   request.title = "从表格导入资料";
-  request.filter = "表格文件 (*.xlsx;*.csv)|*.xlsx;*.csv|所有文件|*";
+  request.filter = "表格文件|*.xlsx;*.csv|所有文件|*";
   const std::vector<std::string> chosen = context.ui.ChooseOpenFiles(request);
   if (chosen.empty()) return;
   const PriceTable table = ReadPriceTable(chosen[0]);

@@ -11,16 +11,21 @@ namespace pagora {
 
 struct Context;
 
-// How table rows find their items: by the product number, or by the picture's file
-// name (letter case ignored).
+// How table rows find their items: by the product number (letter case ignored), or by
+// the picture: its path when the cell names a folder, else its file name.
 enum class TableKey { Number, Picture };
 
 struct TableImportResult {
   int updated = 0;                 // items whose fields changed
   int unchanged = 0;               // items matched that already held the row's values
   int added = 0;                   // new items, from rows naming a picture
-  std::vector<int> unmatchedRows;  // rows of the table (1 is the header) that found none
-  std::vector<std::string> ignoredColumns;  // headings no field goes by
+  // Rows of the table (1 is the header):
+  std::vector<int> unmatchedRows;  // that found no item
+  std::vector<int> ambiguousRows;  // whose picture name several items' pictures have
+  std::vector<int> repeatedRows;   // whose key an earlier row had (the earlier row is used)
+  std::vector<std::string> ignoredColumns;   // headings no field goes by
+  std::vector<std::string> repeatedColumns;  // a second column of a field (the first is used)
+  int errorCells = 0;                        // error values (#DIV/0!) left out
   bool cut = false;                          // the table was read up to kMaxTableRows
 };
 

@@ -19,6 +19,12 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+PriceTable TableOf(Rows rows) {
+  PriceTable table;
+  table.rows = std::move(rows);
+  return table;
+}
+
 TEST(PriceTable, CsvCellsAsTheSpreadsheetWroteThem) {
   struct Case {
     std::string text;
@@ -56,6 +62,7 @@ for cell, value, fmt in [('A6', datetime.date(2027, 3, 5), 'm-d'), ('B6', dateti
                          ('C6', 1280.5, '"￥"#,##0.00'), ('D6', 0.125, '0.0%'), ('E6', datetime.date(2027, 3, 5), 'mm-dd-yy')]:
     ws[cell] = value
     ws[cell].number_format = fmt
+ws['F6'] = '#DIV/0!'  # an error value, as a formula leaves it
 other = wb.create_sheet('其他')
 other['A1'] = 'not this one'
 wb.save(sys.argv[1])
@@ -68,7 +75,21 @@ wb.save(sys.argv[1])
                   {"1001", "Cup", "0.3"},
                   {},
                   {"A5"},
-                  {"3-5", "3月5日", "1,280.50", "12.5%", "2027/3/5"}}));
+                  {"3-5", "3月5日", "1280.50", "12.5%", "2027/3/5", ""}}));
+  EXPECT_EQ(ReadPriceTable(dir / "t.xlsx").errorCells, (std::vector<std::pair<size_t, size_t>>{{5, 5}}));
+  // A row at the foot of the sheet is read: the limit counts rows, not row numbers.
+  const std::string far = R"py(import sys, openpyxl
+wb = openpyxl.Workbook()
+wb.active['A1'] = '编号'
+wb.active['A1048576'] = 'far'
+wb.save(sys.argv[1])
+)py";
+  test::WriteBytes(dir / "far.py", far);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + (dir / "far.py") + "' '" + (dir / "far.xlsx") + "'").c_str()), 0);
+  const PriceTable farTable = ReadPriceTable(dir / "far.xlsx");
+  EXPECT_FALSE(farTable.cut);
+  ASSERT_EQ(farTable.rows.size(), 1048576u);
+  EXPECT_EQ(farTable.rows.back(), std::vector<std::string>{"far"});
   // What is no table is said so.
   test::WriteBytes(dir / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "photo.jpg"); }),
@@ -102,13 +123,14 @@ TEST(PriceTable, NumbersAsTheirCellsShowThem) {
       {61, "yyyy-mm-dd", "1900-03-01"},
       {1, "yyyy-mm-dd", "1900-01-01"},
       {-1, "yyyy-mm-dd", "-1"},
-      // Numbers: the format's decimals, commas and per cent; no currency or unit.
+      // Numbers: the format's decimals and per cent; no thousands commas, currency or
+      // unit, which the page's number check would refuse.
       {12.5, "0.00", "12.50"},
-      {1280.5, "\"￥\"#,##0.00", "1,280.50"},
-      {1280.5, "[$¥-804]#,##0.00;[Red]-[$¥-804]#,##0.00", "1,280.50"},
+      {1280.5, "\"￥\"#,##0.00", "1280.50"},
+      {1280.5, "[$¥-804]#,##0.00;[Red]-[$¥-804]#,##0.00", "1280.50"},
       {-3.25, "#,##0.00_);(#,##0.00)", "-3.25"},
-      {1234567, "#,##0", "1,234,567"},
-      {1234567, "#,##0,", "1,235"},
+      {1234567, "#,##0", "1234567"},
+      {1234567, "#,##0,", "1235"},
       {0.125, "0.0%", "12.5%"},
       {1.5, "0.0\" kg\"", "1.5"},
       {1.5, "0.##", "1.5"},
@@ -140,13 +162,13 @@ struct TableFixture : test::GridFixture {
 TEST(TableImport, RowsFindTheirItemsByNumberAndNewPicturesBecomeItems) {
   TableFixture f;
   test::WriteJpeg(f.files / "new.jpg", 8, 8);
-  const PriceTable table{{{"编号", "Price", "单位", "描述", "图片", "备注"},
+  const PriceTable table = TableOf({{"编号", "Price", "单位", "描述", "图片", "备注"},
                           {"a1", "12.50", "个", "环保\n多色", "", "ignored"},
                           {"A3", "", "", "", "", ""},
                           {"X9", "3.20", "台", "", "new.jpg", ""},
                           {"Y1", "1", "", "", "", ""},
                           {"", "", "", "", "", ""},
-                          {"Z2", "1", "", "", "gone.jpg", ""}}};
+                          {"Z2", "1", "", "", "gone.jpg", ""}});
   const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
   EXPECT_EQ(result.updated, 1);
   EXPECT_EQ(result.unchanged, 1);  // A3's row has no values: nothing to change
@@ -172,25 +194,67 @@ TEST(TableImport, RowsFindTheirItemsByNumberAndNewPicturesBecomeItems) {
 
 TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
   TableFixture f;
-  const PriceTable byPicture{{{"图片", "名称"}, {"C:\\相机\\P2.JPG", "第二个"}}};
+  const PriceTable byPicture = TableOf({{"图片", "名称"}, {"C:\\相机\\P2.JPG", "第二个"}});
   const TableImportResult result = ImportPriceTable(f.grid, byPicture, TableKey::Picture, f.files.path());
   EXPECT_EQ(result.updated, 1);
   EXPECT_EQ(f.Value(2, ItemField::Name), "第二个");
   // A number copied from the web or typed in a Chinese input mode keeps its blanks.
-  const PriceTable blanks{{{"编号", "名称"}, {"\xE3\x80\x80" "a3" "\xC2\xA0", "第三个"}}};
+  const PriceTable blanks = TableOf({{"编号", "名称"}, {"\xE3\x80\x80" "a3" "\xC2\xA0", "第三个"}});
   EXPECT_EQ(ImportPriceTable(f.grid, blanks, TableKey::Number, f.files.path()).updated, 1);
   EXPECT_EQ(f.Value(3, ItemField::Name), "第三个");
 
   for (const auto& [table, key, message] :
-       {std::tuple{PriceTable{{{"Spalte", "Preis"}, {"1", "2"}}}, TableKey::Number,
+       {std::tuple{TableOf({{"Spalte", "Preis"}, {"1", "2"}}), TableKey::Number,
                    "表格的第一行没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。"},
-        std::tuple{PriceTable{{{"名称", "单价"}}}, TableKey::Number, "表格中没有“编号”列，无法按编号对应商品。"},
-        std::tuple{PriceTable{{{"编号"}}}, TableKey::Picture, "表格中没有“图片”列，无法按图片对应商品。"},
-        std::tuple{PriceTable{}, TableKey::Number, "表格是空的。"}}) {
+        std::tuple{TableOf({{"名称", "单价"}}), TableKey::Number, "表格中没有“编号”列，无法按编号对应商品。"},
+        std::tuple{TableOf({{"编号"}}), TableKey::Picture, "表格中没有“图片”列，无法按图片对应商品。"},
+        std::tuple{PriceTable(), TableKey::Number, "表格是空的。"}}) {
     const std::string before = EncodeTextLines(f.page.Text());
     EXPECT_EQ(test::ThrownMessage([&] { ImportPriceTable(f.grid, table, key, f.files.path()); }), message);
     EXPECT_EQ(EncodeTextLines(f.page.Text()), before);
   }
+}
+
+// Two cameras both name a photo IMG_0001.jpg: they are two products, and a row finds
+// one of them only by its folder.
+TEST(TableImport, PicturesOfOneNameFromTwoCamerasAreTwoProducts) {
+  TableFixture f;
+  for (const char* camera : {"a", "b"}) {
+    test::MakeFolder(f.files / camera);
+    test::WriteJpeg(f.files / (std::string(camera) + "/IMG_0001.jpg"), 8, 8);
+    f.grid.ImportPaths({f.files / (std::string(camera) + "/IMG_0001.jpg")}, nullptr);
+  }
+  const PriceTable table = TableOf({{"图片", "名称"},
+                          {"IMG_0001.jpg", "哪一个"},
+                          {"b\\IMG_0001.jpg", "乙相机"},
+                          {f.files / "a/IMG_0001.jpg", "甲相机"},
+                          {"b/IMG_0001.jpg", "又一次"},
+                          {"p2.jpg", "第二个"}});
+  const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Picture, f.files.path());
+  EXPECT_EQ(f.Value(4, ItemField::Name), "甲相机");
+  EXPECT_EQ(f.Value(5, ItemField::Name), "乙相机");
+  EXPECT_EQ(f.Value(2, ItemField::Name), "第二个");  // one item has that name: it is found by it
+  EXPECT_EQ(TableImportSummary(result),
+            "已更新 3 个商品，新增 0 个商品。表格中第 2 行的图片文件名有多个商品使用，没有导入"
+            "（请在图片列写出图片的文件夹）。表格中第 5 行与前面的行重复，没有导入。");
+}
+
+// Rows that repeat a number, items that share one, error cells and a second column of
+// a field: each item counted once, and the summary says what was left out.
+TEST(TableImport, RepeatedRowsSharedNumbersAndErrorCells) {
+  TableFixture f;
+  const auto [c, r] = ProductGrid::CellOfField(ItemField::Number, 2);
+  f.grid.SetCellText(c, r, "A1");
+  f.grid.WriteCellToPage(c, r);
+  PriceTable table = TableOf({{"编号", "单价", "名称", "品名"}, {"A1", "1", "杯", "x"}, {"a1", "2", "", ""}, {"A3", "", "灯", ""}});
+  table.errorCells = {{3, 1}};
+  const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
+  EXPECT_EQ(f.Value(1, ItemField::Price), "1");
+  EXPECT_EQ(f.Value(2, ItemField::Price), "1");
+  EXPECT_EQ(f.Value(3, ItemField::Name), "灯");
+  EXPECT_EQ(TableImportSummary(result),
+            "已更新 3 个商品，新增 0 个商品。表格中第 3 行与前面的行重复，没有导入。"
+            "有 1 个单元格是错误值（如 #DIV/0!），没有导入。这些列重复，只导入了前面的一列：品名。");
 }
 
 TEST(TableImport, HeadingsInChineseAndEnglish) {
@@ -199,9 +263,13 @@ TEST(TableImport, HeadingsInChineseAndEnglish) {
     std::optional<ItemField> field;
   };
   for (const Case& c : {Case{"编号", ItemField::Number}, Case{" Item No. ", ItemField::Number},
+                        Case{"产品编号", ItemField::Number}, Case{"SKU", ItemField::Number},
+                        Case{"品名", ItemField::Name}, Case{"Product Name", ItemField::Name},
                         Case{"单价(元)", ItemField::Price}, Case{"Weight (g)", ItemField::Weight},
+                        Case{"重量(克)", ItemField::Weight}, Case{"商品规格", ItemField::Spec},
                         Case{"规格：", ItemField::Spec}, Case{"DESCRIPTION", ItemField::Desc},
-                        Case{"图片", ItemField::Picture}, Case{"备注", std::nullopt}}) {
+                        Case{"图片", ItemField::Picture}, Case{"备注", std::nullopt},
+                        Case{"产品", std::nullopt}}) {
     EXPECT_EQ(FieldOfHeading(c.heading), c.field) << c.heading;
   }
 }
