@@ -34,7 +34,8 @@ CSS = ('<style>'
  '.pg-d{color:#46525f;font-size:13px;margin:6px 0 14px;line-height:1.7}.pg-d:empty{display:none}'
  'table.pg-foot{margin-top:24px;border-top:2px solid #1d4e89}table.pg-foot td{padding:12px 0 0;font-size:12.5px;color:#5b6776}'
  '.pg-frow:empty{display:none}.pg-sign{font-weight:700;color:#1f2933;font-size:14px}.pg-small{font-size:11.5px;color:#8a95a3;margin-top:6px}'
- '@media print{body{background:#fff}.pg-page{box-shadow:none;margin:0;max-width:none;padding:0;border-top:none}}'
+ '@media print{body{background:#fff}.pg-page{box-shadow:none;margin:0;max-width:none;padding:0;border-top:none}'
+ 'table.pg-foot,table.pg-foot tr,table.pg-foot td{break-inside:avoid;page-break-inside:avoid}}'
  '</style>')
 # Empty rows and cells of the item table carry the class pg-e: folded wherever a
 # template (or the template editor) puts its areas.

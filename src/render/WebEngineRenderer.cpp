@@ -121,7 +121,7 @@ bool WebEngineRenderer::Load(const std::string& path, int viewportWidth) {
                    "(function(){var m=document.createElement('div');m.id='%1';"
                    "m.style.cssText='position:fixed;left:0;bottom:0;width:1px;height:1px;"
                    "z-index:2147483647;pointer-events:none;background:#000';"
-                   "var s=document.createElement('div');s.style.cssText='position:absolute;left:0;"
+                   "var s=document.createElement('div');s.id='%1-room';s.style.cssText='position:absolute;left:0;"
                    "top:%2px;width:1px;height:1px;visibility:hidden';"
                    "var root=document.body||document.documentElement;root.appendChild(s);"
                    "document.documentElement.appendChild(m);return true;})()")
@@ -208,7 +208,10 @@ std::unique_ptr<HtmlRenderer> WebEngineRendererFactory::Create() {
 
 bool WebEngineRenderer::PrintPdf(const std::string& pdfPath) {
   // The capture's marker is fixed in the viewport: printed, it would be on every page.
-  Evaluate(QStringLiteral("(function(){var m=document.getElementById('%1');if(m)m.remove();return true;})()")
+  // The room below the screen's layout would lie past the end of the shorter printed
+  // layout and print a blank last page.
+  Evaluate(QStringLiteral("(function(){for(const id of ['%1','%1-room']){var m=document.getElementById(id);"
+                          "if(m)m.remove();}return true;})()")
                .arg(QLatin1String(kMarkerId)));
   // A picture that is missing or cannot be read prints as empty room, never as the
   // browser's broken-picture sign.

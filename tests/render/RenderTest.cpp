@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/ImageCodecs.h"
+#include "base/Strings.h"
 #include "base/TextFile.h"
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
@@ -532,6 +533,24 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   // browser's broken-picture sign would be a small one of its own).
   for (const std::string& line : PdfTableLines(images)) {
     QVERIFY2(line.find(" 800 ") != std::string::npos, images.c_str());
+  }
+
+  // However many items there are, no page is printed blank, with only its footer.
+  for (int items = 1; items <= 6; ++items) {
+    const std::string number = "HX-N" + std::to_string(items);
+    CatalogPage short_ = write(work / (number + ".pgt"), number, "短页", items);
+    PageFileNumbers shortNumbers(short_, t.context.appDir, t.ui);
+    const std::string printed = GeneratePage(short_, shortNumbers, t.context, request, &branches);
+    const std::vector<std::string> printedPages =
+        PdfPages(Run(QStringLiteral("pdftotext"), {QString::fromStdString(printed), QStringLiteral("-")}));
+    for (size_t p = 0; p < printedPages.size(); ++p) {
+      std::string rest = ReplaceAll(printedPages[p], number, "");
+      rest = ReplaceAll(rest, std::to_string(p + 1), "");
+      rest = ReplaceAll(rest, std::to_string(printedPages.size()), "");
+      rest.erase(std::remove_if(rest.begin(), rest.end(), [](char c) { return c == ' ' || c == '/' || c == '\n'; }),
+                 rest.end());
+      QVERIFY2(!rest.empty(), (number + ": page " + std::to_string(p + 1) + " is blank").c_str());
+    }
   }
 
   // A book of four pages: one PDF, a bookmark for each page, each telling its page.
