@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/Ui.h"
@@ -20,6 +21,8 @@ namespace pagora {
 namespace {
 
 // Starts `argv` detached from our standard input; returns the child or -1.
+constexpr int kOpenerAnswerMs = 1500;
+
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingFolder, bool quiet) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -47,6 +50,18 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The exit code of `pid` if it ends within `milliseconds`; nothing while it still runs.
+std::optional<int> WaitBriefly(pid_t pid, int milliseconds) {
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 && errno != EINTR) return -1;
+    if (waited >= milliseconds) return std::nullopt;
+    usleep(20000);
+  }
+}
+
 }  // namespace
 
 std::string LinuxShell::FindProgram(const std::string& name) {
@@ -70,9 +85,14 @@ std::string LinuxShell::FindProgram(const std::string& name) {
 bool LinuxShell::OpenPath(const std::string& path) {
   const std::string opener = FindProgram("xdg-open");
   if (opener.empty()) return false;
-  // xdg-open returns once the program is started; reap it so no zombie stays.
+  // xdg-open returns once the program is started, except on desktops where it runs
+  // the file manager itself and stays until that is closed: the window must not wait
+  // for that. A failure (no program for the file) comes at once.
   const pid_t pid = Spawn({opener, path}, "", true);
-  return pid > 0 && Wait(pid) == 0;
+  if (pid <= 0) return false;
+  if (const std::optional<int> status = WaitBriefly(pid, kOpenerAnswerMs)) return *status == 0;
+  std::thread([pid] { Wait(pid); }).detach();  // reaped when the file manager closes
+  return true;
 }
 
 int LinuxShell::RunProgram(const std::string& program, const std::vector<std::string>& arguments,
