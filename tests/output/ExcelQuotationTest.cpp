@@ -90,7 +90,8 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   sheet.items = {item(dir / "cup.jpg", {"HX-104", "陶瓷马克杯", "5.60", "个", "320", "350 ml", "高温釉面<br>可进洗碗机"}),
                  item(dir / "lamp.gif", {"HX-105", "北欧台灯", "面议", "台", "1.5kg", "", longText}),
                  item(dir / "gone.jpg", {"HX-106", "花瓶", "1,280", "", "", "", ""}),
-                 item(dir / "not-a-picture.jpg", {"HX-107"})};
+                 item(dir / "not-a-picture.jpg", {"HX-107"}),
+                 item("", {"HX-108", "螺丝", "0.035"})};
   WriteExcelQuotation(dir / "q.xlsx", {sheet});
   const std::string read = Read(dir / "q.xlsx", dir / "read.txt");
   SCOPED_TRACE(read);
@@ -99,9 +100,11 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
        {"sheet 样品报价", "freeze A6", "print landscape 9 True 1 0 $5:$5", "footer HX-Q2027-018 | 第 &P 页，共 &N 页",
         "cell A1 '2027春季家居样品报价' ", "cell A2 '客户：' ", "cell B2 '汉堡北方家居贸易公司' ",
         "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell F5 '重量（克）' ", "cell H5 '描述' ",
-        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.00", "cell F6 320 0.###",
+        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.000", "cell F6 320 0.###",
         "cell H6 '高温釉面\\n可进洗碗机' ", "cell D7 '面议' ", "cell F7 '1.5kg' ",
-        "cell D8 1280 \"￥\"#,##0.00", "cell B9 'HX-107' ",
+        "cell D8 1280 \"￥\"#,##0.000", "cell B9 'HX-107' ",
+        // A small part's price keeps its third decimal: all prices of the sheet show three.
+        "cell D10 0.035 \"￥\"#,##0.000",
         // Pictures scaled into their rows, never the photo itself; none for a missing
         // or unreadable file.
         "picture row 6 col 0 160 x 107", "picture row 7 col 0 60 x 90"}) {
@@ -130,12 +133,14 @@ TEST(ExcelQuotation, APageAndABookFromTheOutputs) {
   const std::string xlsx = f.Output(PageOutputRequest::Xlsx);
   EXPECT_EQ(xlsx, f.PageDir() + "Q1.xlsx");
   const std::string page = Read(xlsx, f.work / "page.txt");
-  // The catalog's description under the title; the customer's contact and the firm's
-  // told apart; the firm's post code under its address.
+  // Details that belong together share a line, so the frozen header row stays near
+  // the top; the customer's contact and the firm's are told apart; the catalog's
+  // description is the remark under the table.
   for (const std::string line :
-       {"cell A1 '样品' ", "cell A2 '2027年春季新品\\n价格含税' ", "cell A4 '客户联系人：' ", "cell B4 'Anna Weber' ",
-        "cell E4 '联系人：' ", "cell F4 '王丽' ", "cell E5 '地址：' ", "cell E6 '邮编：' ", "cell F6 '315100' ",
-        "picture row 9 col 0 160 x 120", "picture row 10 col 0 160 x 120"}) {
+       {"cell A1 '样品' ", "cell A2 '报价单号：' ", "cell B2 'Q1\\u3000日期：2026-03-09' ", "cell A3 '客户联系人：' ",
+        "cell B3 'Anna Weber' ", "cell E3 '联系人：' ", "cell F3 '王丽' ", "cell E4 '地址：' ",
+        "cell F4 '宁波市贸城西路88号\\u3000邮编：315100' ", "freeze A7", "picture row 7 col 0 160 x 120",
+        "picture row 8 col 0 160 x 120", "cell A10 '说明：' ", "cell B10 '2027年春季新品\\n价格含税' "}) {
     EXPECT_TRUE(Has(page, line)) << line << "\n" << page;
   }
 

@@ -147,7 +147,7 @@ struct Formats {
   lxw_format *title, *description, *label, *value, *header, *text, *wrapped, *price, *plainNumber;
 };
 
-Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::string& currency) {
+Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::string& currency, int decimals) {
   auto make = [&](int size, bool bold) {
     lxw_format* f = workbook_add_format(book);
     format_set_font_name(f, font.c_str());
@@ -179,7 +179,7 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   formats.price = cell(make(10, false));
   // The currency sign as a literal: "￥"#,##0.00.
   const std::string sign = ReplaceAll(currency, "\"", "");
-  const std::string numberFormat = (sign.empty() ? "" : "\"" + sign + "\"") + "#,##0.00";
+  const std::string numberFormat = (sign.empty() ? "" : "\"" + sign + "\"") + "#,##0." + std::string(size_t(decimals), '0');
   format_set_num_format(formats.price, numberFormat.c_str());
   formats.plainNumber = cell(make(10, false));
   format_set_num_format(formats.plainNumber, "0.###");
@@ -194,7 +194,17 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
                 const std::vector<ScaledPicture>& thumbnails) {
   lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
   if (!ws) throw UserError("无法在Excel文件中建立工作表：" + name);
-  const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency);
+  // Prices keep the decimals they are written with, two at least and four at most: a
+  // small part may cost ￥0.035.
+  int decimals = 2;
+  for (const ProductItem& item : sheet.items) {
+    const std::string price(Trim(item.Field(ItemField::Price).value));
+    const size_t dot = price.rfind('.');
+    if (dot != std::string::npos && PriceNumber(price, sheet.currency)) {
+      decimals = std::max(decimals, std::min(4, int(price.size() - dot - 1)));
+    }
+  }
+  const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency, decimals);
   for (int c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(ws, c, c, kColumns[c].width, nullptr), "column");
 
   // The heading: the title, then the customer's details on the left and the firm's on
@@ -203,15 +213,6 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   Check(worksheet_set_row(ws, row, 30, nullptr), "row");
   Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, sheet.title.c_str(), f.title), "title");
   ++row;
-  if (!sheet.description.empty()) {
-    double width = 0;
-    for (const Column& column : kColumns) width += column.width;
-    const std::string text = FitToCell(CellTextOf(sheet.description));
-    Check(worksheet_set_row(ws, row, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
-          "row");
-    Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, text.c_str(), f.description), "description");
-    ++row;
-  }
   const size_t detailRows = std::max(sheet.customer.size(), sheet.firm.size());
   for (size_t i = 0; i < detailRows; ++i, ++row) {
     if (i < sheet.customer.size()) {
@@ -280,6 +281,18 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     }
   }
 
+  // The catalog's description under the table, as the quotation's remarks.
+  if (!sheet.description.empty()) {
+    const lxw_row_t r = header + 1 + lxw_row_t(sheet.items.size()) + 1;
+    double width = 0;
+    for (int c = 1; c < kColumnCount; ++c) width += kColumns[c].width;
+    const std::string text = FitToCell(CellTextOf(sheet.description));
+    Check(worksheet_set_row(ws, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
+          "row");
+    Check(worksheet_write_string(ws, r, 0, sheet.english ? "Remarks:" : "说明：", f.label), "label");
+    Check(worksheet_merge_range(ws, r, 1, r, kColumnCount - 1, text.c_str(), f.description), "description");
+  }
+
   // Ready to print: A4 landscape, one page wide, the table's header on every page,
   // the catalog number and page numbers in the footer.
   worksheet_set_landscape(ws);
@@ -344,26 +357,37 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
   sheet.description = std::string(Trim(page.GetSetting("{Catalog说明}")));
   sheet.currency = std::string(Trim(page.GetSetting("{货币符号}")));
   sheet.weightUnit = std::string(Trim(page.GetSetting("{重量单位}")));
-  auto add = [](std::vector<std::pair<std::string, std::string>>& to, const char* label,
-                const std::string& value) {
-    if (!Trim(value).empty()) to.emplace_back(label, std::string(Trim(value)));
-  };
+  // Two details a line where they belong together, so the heading stays short and the
+  // table's frozen header row is near the top of the window.
   const bool en = sheet.english;
-  add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number);
+  using Details = std::vector<std::pair<std::string, std::string>>;
+  auto add = [en](Details& to, const char* label, const std::string& value, const char* secondLabel = nullptr,
+                  const std::string& second = {}) {
+    const std::string first(Trim(value)), other(Trim(second));
+    if (first.empty() && other.empty()) return;
+    if (first.empty()) {
+      to.emplace_back(secondLabel, other);
+    } else {
+      to.emplace_back(label, other.empty() ? first : first + (en ? "   " : "　") + secondLabel + (en ? " " : "") + other);
+    }
+  };
+  add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number, en ? "Date:" : "日期：",
+      page.GetSetting("{日期}"));
   add(sheet.customer, en ? "Customer:" : "客户：", page.GetSetting("{客户公司名}"));
   // "客户联系人": the firm's own contact is on the right, under "联系人".
-  add(sheet.customer, en ? "Attention:" : "客户联系人：", page.GetSetting("{客户名称}"));
-  add(sheet.customer, en ? "Customer No.:" : "客户编号：", page.GetSetting("{客户编号}"));
+  add(sheet.customer, en ? "Attention:" : "客户联系人：", page.GetSetting("{客户名称}"),
+      en ? "Customer No.:" : "客户编号：", page.GetSetting("{客户编号}"));
   add(sheet.customer, en ? "Sales:" : "业务员：", page.GetSetting("{业务员名}"));
-  add(sheet.customer, en ? "Date:" : "日期：", page.GetSetting("{日期}"));
   const CompanyInfo company = ReadCompanyInfo(appDir);
   const CompanyColumn& column = en ? company.english : company.chinese;
-  static const char* kFirmLabels[][2] = {{"公司：", "Company:"}, {"联系人：", "Contact:"},
-                                         {"手机：", "Mobile:"},  {"电话：", "Phone:"},
-                                         {"传真：", "Fax:"},     {"网址：", "Web:"},
-                                         {"邮件：", "E-mail:"},  {"地址：", "Address:"},
-                                         {"邮编：", "Post code:"}};
-  for (int line = 1; line <= 9; ++line) add(sheet.firm, kFirmLabels[line - 1][en ? 1 : 0], column[size_t(line)]);
+  // Lines 1 to 9 of the company file: name, contact, mobile, telephone, fax, web,
+  // e-mail, address, post code.
+  auto line = [&](int k) { return column[size_t(k)]; };
+  add(sheet.firm, en ? "Company:" : "公司：", line(1));
+  add(sheet.firm, en ? "Contact:" : "联系人：", line(2), en ? "Mobile:" : "手机：", line(3));
+  add(sheet.firm, en ? "Phone:" : "电话：", line(4), en ? "Fax:" : "传真：", line(5));
+  add(sheet.firm, en ? "E-mail:" : "邮件：", line(7), en ? "Web:" : "网址：", line(6));
+  add(sheet.firm, en ? "Address:" : "地址：", line(8), en ? "Post code:" : "邮编：", line(9));
   // An item with nothing in it (the grid's empty last row) is no row of the quotation.
   for (ProductItem& item : items) {
     const bool empty = Trim(item.storedPicture).empty() &&
@@ -405,7 +429,6 @@ void WriteExcelQuotation(const std::string& target, const std::vector<QuotationS
     std::remove(temporary.c_str());
     throw;
   }
-  if (progress) progress("已生成Excel报价单：" + FileNameOf(target), 100);
 }
 
 }  // namespace pagora
