@@ -15,6 +15,7 @@
 #include "generate/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
+#include "output/chm/PageText.h"
 #include "output/CompanionFolders.h"
 #include "output/MhtWriter.h"
 #include "output/Package.h"
@@ -218,6 +219,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   OutputNames pictureNames;
 
   std::vector<std::string> madeNames;     // NAME of each entry, in book order
+  std::vector<bool> importedPages;        // whether it is a web page of the user's
   std::vector<std::string> pictureStems;  // what the pictures of each entry are called
   CopyList extras;                        // the other files, by their place in the book
   CompanionFolders companions;
@@ -267,6 +269,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       label = UpToFirstDot(name);
     }
     madeNames.push_back(name);
+    importedPages.push_back(!IsPage(entry));
     pictureStems.push_back(
         UpToFirstDot(pictureNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".jpg")));
     if (k == 1) defaultName = name;
@@ -322,6 +325,11 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
         for (const ContentsEntry& entry : contents) {
           if (entry.local == madeNames[i]) label = std::string(Trim(entry.title));
         }
+        if (importedPages[i]) {
+          // A web page of the user's is known by its own title ("公司简介"), when it has one.
+          const std::string own(Trim(chm::ReadPageText(ReadWholeFile(stage + "images/" + madeNames[i])).title));
+          if (!own.empty()) label = own;
+        }
         parts.push_back({label, printed});
         stems.push_back(pictureStems[i]);  // the entry's file name, made unique in the book
       }
@@ -339,7 +347,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       }
       for (size_t i = 0; i < parts.size(); ++i) parts[i].title = bookmarks[i];
       const std::string made = work.Path() + bookName + ".pdf";
-      FinishPrintedPdf(parts, title, made, context);
+      FinishPrintedPdf(parts, title, Trim(title).empty() ? bookName : title, made, context);
       result.path = PutInFolder(destination, made, bookName + kPrintedPdfSuffix);
       break;
     }

@@ -142,7 +142,8 @@ std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, C
   const std::string printed = work.Path() + "printed.pdf";
   PrintHtmlToPdf(work.Path() + "page.htm", printed, context);
   const std::string made = work.Path() + generated.number + ".pdf";
-  FinishPrintedPdf({{page.GetSetting("{Catalog名称}"), printed}}, generated.number, made, context);
+  const std::string title(Trim(page.GetSetting("{Catalog名称}")));
+  FinishPrintedPdf({{title, printed}}, generated.number, title.empty() ? generated.number : title, made, context);
   return PutInPageDir(generated, made, generated.number + kPrintedPdfSuffix);
 }
 

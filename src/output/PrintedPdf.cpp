@@ -132,7 +132,7 @@ void PrintHtmlToPdf(const std::string& html, const std::string& pdf, Context& co
 }
 
 void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& footerLeft,
-                      const std::string& target, Context& context) {
+                      const std::string& title, const std::string& target, Context& context) {
   if (parts.empty()) throw UserError("没有可以打印的页面。");
   TempFolder footerWork(context.appDir + "tmp", "footer");
   const std::string footers = footerWork.Path() + "footer.pdf";
@@ -170,6 +170,11 @@ void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& 
       LayOver(out, pages[i], out.copyForeignObject(footerPages[i].getFormXObjectForPage()));
     }
     if (parts.size() > 1) AddBookmarks(out, parts, firstPages);
+    QPDFObjectHandle info = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+    out.getTrailer().replaceKey("/Info", info);
+    out.getRoot().replaceKey("/ViewerPreferences",
+                             QPDFObjectHandle::parse("<< /DisplayDocTitle true >>"));
     QPDFWriter writer(out, temporary.c_str());
     writer.setStaticID(true);  // the same pages give the same file
     writer.write();

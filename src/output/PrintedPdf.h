@@ -32,9 +32,10 @@ struct PrintedPart {
 
 // Joins the printed parts into `target`: every page gets a footer with `footerLeft`
 // (the catalog number) at the left and "k / N" at the right, printed by the context's
-// renderer; a book of several parts gets a bookmark for each, on its first page.
-// Written beside the target and renamed into place. Throws UserError.
+// renderer; a book of several parts gets a bookmark for each, on its first page. The
+// document is titled `title` (what a viewer shows in its window). Written beside the
+// target and renamed into place. Throws UserError.
 void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& footerLeft,
-                      const std::string& target, Context& context);
+                      const std::string& title, const std::string& target, Context& context);
 
 }  // namespace pagora

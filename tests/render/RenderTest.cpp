@@ -557,8 +557,9 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   write(work / "p2.pgt", "HX-Q2027-019", "秋季报价", 2);
   write(work / "p3.pgt", "HX-Q2027-020", "秋季报价", 1);
   write(work / "p4.pgt", "HX-Q2027-021", "", 1);
+  test::WriteBytes(work / "about.htm", "<meta charset=\"utf-8\"><title>公司简介</title><p>宁波华星贸易有限公司成立于2008年。</p>");
   test::WriteLines(work / "册.pgs", {"Catalog_name=样品册", "Catalog_Output=" + (work / "out"), "{$Files}",
-                                     "p1.pgt", "p2.pgt", "p3.pgt", "p4.pgt"});
+                                     "p1.pgt", "p2.pgt", "p3.pgt", "p4.pgt", "about.htm"});
   CatalogBook book;
   book.Load(work / "册.pgs");
   BookOutputRequest bookRequest;
@@ -569,14 +570,18 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
       Run(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
                                    QString::fromStdString(result.path)});
   size_t at = 0;
-  for (const std::string title : {"\"春季报价\"", "\"秋季报价（p2）\"", "\"秋季报价（p3）\"", "\"p4\""}) {
+  for (const std::string title :
+       {"\"春季报价\"", "\"秋季报价（p2）\"", "\"秋季报价（p3）\"", "\"p4\"", "\"公司简介\""}) {
     at = outline.find(title, at);
     QVERIFY2(at != std::string::npos, (title + " is not the next bookmark in " + outline).c_str());
   }
   // The footer names the book on every page and counts the book's pages.
   const std::vector<std::string> bookPages =
       PdfPages(Run(QStringLiteral("pdftotext"), {QString::fromStdString(result.path), QStringLiteral("-")}));
-  QCOMPARE(int(bookPages.size()), int(pages.size()) + 3);
+  QCOMPARE(int(bookPages.size()), int(pages.size()) + 4);
+  // A viewer's window shows the book's name, not the file's.
+  const std::string bookInfo = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(result.path)});
+  QVERIFY2(bookInfo.find("Title:           样品册\n") != std::string::npos, bookInfo.c_str());
   for (size_t p = 0; p < bookPages.size(); ++p) {
     std::string compact = bookPages[p];
     compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
