@@ -207,7 +207,10 @@ void MainWindow::ShowBrowserPane() {
     if (QWidget* proxy = view->focusProxy()) proxy->setFocusPolicy(Qt::ClickFocus);
   });
   browserHolder_->layout()->addWidget(view);
-  view->load(QUrl::fromLocalFile(Qs(context_.appDir + "help/home.htm")));
+  // Without the help pages (a data folder of one's own) the pane stays empty rather
+  // than showing the browser's error page.
+  const std::string home = context_.appDir + "help/home.htm";
+  if (FileExists(home)) view->load(QUrl::fromLocalFile(Qs(home)));
 }
 
 }  // namespace pagora

@@ -214,11 +214,13 @@ std::string GeneralText(double value) {
   return text;
 }
 
-// A number with the decimals and per cent of the section; its thousands commas and
-// literal text (currency signs, units, colours) left out: a page's price or weight is a
-// plain number ("1280.50"), as the page's own number check wants it.
+// The stored number with at least the decimals the section shows, and its per cent;
+// its thousands commas and literal text (currency signs, units, colours) left out: a
+// page's price or weight is a plain number ("1280.50"), as the page's own number check
+// wants it. A format that shows fewer decimals than the number has does not round it:
+// 0.035 in a cell showing "0.0" is still a price of 0.035.
 std::string FormatNumber(double value, std::string_view section) {
-  int required = 0, optional = 0, integerZeros = 0, percent = 0, scale = 0;
+  int required = 0, integerZeros = 0, percent = 0;
   bool point = false, placeholderSeen = false;
   for (size_t i = 0; i < section.size(); ++i) {
     const char c = section[i];
@@ -235,18 +237,12 @@ std::string FormatNumber(double value, std::string_view section) {
     } else if (c == '0' || c == '#' || c == '?') {
       placeholderSeen = true;
       if (point && c == '0') {
-        required += 1 + optional;  // "0.0#0": every place up to the last 0 is shown
-        optional = 0;
-      } else if (point) {
-        ++optional;
-      } else if (c == '0') {
+        ++required;
+      } else if (!point && c == '0') {
         ++integerZeros;
       }
-      if (scale > 0 && !point) scale = 0;  // "#,##0": a comma between places only groups
     } else if (c == '.' && placeholderSeen) {
       point = true;
-    } else if (c == ',' && placeholderSeen && !point) {
-      ++scale;  // a comma after the last integer place divides by a thousand
     } else if (c == '%') {
       ++percent;
     } else if (c == 'E' || c == 'e' || c == '/') {
@@ -256,15 +252,17 @@ std::string FormatNumber(double value, std::string_view section) {
   if (!placeholderSeen) return GeneralText(value);
   double shown = std::fabs(value);
   for (int k = 0; k < percent; ++k) shown *= 100;
-  for (int k = 0; k < scale; ++k) shown /= 1000;
-  char digits[400];
-  std::snprintf(digits, sizeof digits, "%.*f", required + optional, shown);
-  std::string text = digits;
+  std::string text = GeneralText(shown);
+  if (text.find_first_of("eE") != std::string::npos) {
+    char fixed[400];
+    std::snprintf(fixed, sizeof fixed, "%.*f", required, shown);
+    text = fixed;
+  }
   const size_t dot = text.find('.');
   std::string whole = text.substr(0, dot), fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-  while (int(fraction.size()) > required && fraction.back() == '0') fraction.pop_back();
+  while (int(fraction.size()) < required) fraction += '0';
   while (int(whole.size()) < integerZeros) whole.insert(0, "0");
-  const bool zero = whole.find_first_not_of("0,") == std::string::npos &&
+  const bool zero = whole.find_first_not_of('0') == std::string::npos &&
                     fraction.find_first_not_of('0') == std::string::npos;
   return (value < 0 && !zero ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction) +
          std::string(size_t(percent), '%');

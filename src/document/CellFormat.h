@@ -13,9 +13,9 @@ std::string BuiltInNumberFormat(int id);
 // A stored number as a cell in `code` shows it, for a price list read into the pages:
 // - dates and times as the format writes them ("3-5" that the spreadsheet made a date
 //   comes back "3-5" or "3月5日", never its day number 46086);
-// - other numbers with the format's decimals and per cent sign, but without its
-//   thousands commas, currency signs and units: a page's price is a plain number and
-//   the page sets the sign and unit itself;
+// - other numbers with at least the format's decimals ("12.50"), never rounded to
+//   fewer, and its per cent sign, but without its thousands commas, currency signs and
+//   units: a page's price is a plain number and the page sets the sign and unit itself;
 // - General, text, fractions and exponents as the number itself ("12.5", "0.3").
 // `date1904`: the workbook counts its days from 1904, as old Mac workbooks do.
 std::string FormatCellNumber(double value, std::string_view code, bool date1904 = false);

@@ -37,6 +37,8 @@ class ProductGrid {
   static constexpr int kRowsPerItem = 6;
 
   ProductGrid(CatalogPage& page, Context& context);
+  // The page the grid edits.
+  const CatalogPage& Page() const { return page_; }
 
   // Layout.
   int ItemCount() const { return static_cast<int>(items_.size()); }

@@ -1,10 +1,12 @@
 #include "editor/TableImport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "base/Paths.h"
+#include "base/PlainNumber.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "platform/Context.h"
@@ -38,10 +40,12 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// A picture path with "/" between its folders, whichever separator it was written with.
+// A picture path with "/" between its folders, whichever separator it was written
+// with, and without "." and ".." steps.
 std::string Slashed(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  if (path.empty()) return path;
+  return std::filesystem::path(path).lexically_normal().generic_string();
 }
 
 // The file name of a picture path, lower case.
@@ -82,7 +86,9 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading) {
       {"单价", ItemField::Price},           {"价格", ItemField::Price},
       {"售价", ItemField::Price},           {"报价", ItemField::Price},
       {"price", ItemField::Price},          {"unit price", ItemField::Price},
-      {"单位", ItemField::Unit},            {"unit", ItemField::Unit},
+      {"单位", ItemField::Unit},            {"计量单位", ItemField::Unit},
+      {"unit", ItemField::Unit},            {"fob价", ItemField::Price},
+      {"fob price", ItemField::Price},
       {"重量", ItemField::Weight},          {"毛重", ItemField::Weight},
       {"净重", ItemField::Weight},          {"weight", ItemField::Weight},
       {"gross weight", ItemField::Weight},  {"net weight", ItemField::Weight},
@@ -119,8 +125,14 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   }
   const ItemField keyField = key == TableKey::Number ? ItemField::Number : ItemField::Picture;
   if (!columns.count(keyField)) {
-    throw UserError(key == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
-                                            : "表格中没有“图片”列，无法按图片对应商品。");
+    std::string message = key == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
+                                                  : "表格中没有“图片”列，无法按图片对应商品。";
+    if (!result.ignoredColumns.empty()) {
+      message += "这些列名不认识：";
+      for (size_t i = 0; i < result.ignoredColumns.size(); ++i) message += (i ? "、" : "") + result.ignoredColumns[i];
+      message += "。";
+    }
+    throw UserError(message);
   }
   const std::set<std::pair<size_t, size_t>> errors(table.errorCells.begin(), table.errorCells.end());
   auto cell = [&](size_t r, ItemField field) -> std::string {
@@ -133,7 +145,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   auto picturePath = [&](size_t r) {
     std::string picture = Slashed(cell(r, ItemField::Picture));
     if (!picture.empty() && !StartsWith(picture, "/") && picture.find(':') == std::string::npos) {
-      picture = JoinPath(tableFolder, picture);
+      picture = Slashed(JoinPath(tableFolder, picture));
     }
     return picture;
   };
@@ -147,8 +159,9 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     if (!keyOf(k).empty()) items.emplace(keyOf(k), k);
   }
   // The items a row is for. By picture: the item of that very file when the cell names
-  // its folder; by file name alone only when one item has that name, for two cameras'
-  // IMG_0001.jpg are different products.
+  // its folder, else the one item of that file name (a table written on another
+  // computer names other folders); a bare file name that several items have is no
+  // answer, for two cameras' IMG_0001.jpg are different products.
   auto itemsOf = [&](size_t r, bool& ambiguous) {
     std::vector<int> found;
     const std::string wanted = key == TableKey::Number ? Lower(cell(r, ItemField::Number))
@@ -156,18 +169,20 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     if (wanted.empty()) return found;
     const auto [first, last] = items.equal_range(wanted);
     for (auto it = first; it != last; ++it) found.push_back(it->second);
-    if (key == TableKey::Picture && found.size() > 1) {
-      const std::string path = picturePath(r);
-      std::vector<int> same;
-      for (const int k : found) {
-        if (Slashed(grid.Item(k).picture) == path) same.push_back(k);
-      }
-      ambiguous = same.empty();
-      return same;
+    if (key == TableKey::Number || found.size() <= 1) return found;
+    if (Slashed(cell(r, ItemField::Picture)).find('/') == std::string::npos) {
+      ambiguous = true;
+      return std::vector<int>{};
     }
-    return found;
+    const std::string path = picturePath(r);
+    std::vector<int> same;
+    for (const int k : found) {
+      if (Slashed(grid.Item(k).picture) == path) same.push_back(k);
+    }
+    return same;  // none: another file of that name, perhaps a new product
   };
 
+  const std::string currency(Trim(grid.Page().GetSetting("{货币符号}")));
   std::set<int> updated, unchanged;
   // Writes the row's values into item k.
   auto write = [&](int k, size_t r) {
@@ -182,6 +197,9 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       if (value.empty()) continue;
       // A line break in a description cell is the page's "<br>".
       if (field == ItemField::Desc) value = ReplaceAll(ReplaceAll(value, "\r\n", "\n"), "\n", "<br>");
+      // A price as a CSV file holds it ("￥1,280.00") is the page's plain number.
+      if (field == ItemField::Price) value = AsPlainNumber(value, currency);
+      if (field == ItemField::Weight) value = AsPlainNumber(value, "");
       if (grid.Item(k).Field(field).value == value) continue;
       const auto [c, row] = ProductGrid::CellOfField(field, k);
       grid.SetCellText(c, row, value);

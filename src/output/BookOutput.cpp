@@ -154,6 +154,10 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     ~HideProgress() { ui.HideProgress(); }
   } hide{ui};
   const size_t count = book.EntryCount();
+  if (count == 0) {
+    ui.ShowMessage("错误", "目录册中还没有文件，没有可以输出的内容。", MessageIcon::Error, MessageButtons::Ok);
+    return result;
+  }
   ui.ShowProgress("总计：" + std::to_string(count) + " 个文件，正在处理第：1 个", 0, 100);
   const OutputFolderMade made(bookDir);
 

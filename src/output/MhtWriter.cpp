@@ -130,6 +130,15 @@ std::string ContentTypeOf(const std::string& path) {
   if (extension == ".JPG") return "Content-Type: image/jpeg";
   if (extension == ".HTM") return "Content-Type: text/html;";
   if (extension == ".GIF") return "Content-Type: image/gif";
+  // The files of a web page the user imported into a book: a part without a type is
+  // plain text to a reader.
+  static const std::pair<const char*, const char*> kOthers[] = {
+      {".JPEG", "image/jpeg"}, {".PNG", "image/png"},       {".BMP", "image/bmp"},
+      {".WEBP", "image/webp"}, {".SVG", "image/svg+xml"},   {".HTML", "text/html;"},
+      {".CSS", "text/css"},    {".JS", "text/javascript"},  {".XML", "text/xml"}};
+  for (const auto& [known, type] : kOthers) {
+    if (extension == known) return std::string("Content-Type: ") + type;
+  }
   return {};
 }
 

@@ -130,13 +130,16 @@ TEST(PriceTable, NumbersAsTheirCellsShowThem) {
       {1280.5, "[$¥-804]#,##0.00;[Red]-[$¥-804]#,##0.00", "1280.50"},
       {-3.25, "#,##0.00_);(#,##0.00)", "-3.25"},
       {1234567, "#,##0", "1234567"},
-      {1234567, "#,##0,", "1235"},
+      {1234567, "#,##0,", "1234567"},
+      {0.035, "0.0", "0.035"},  // a price is never rounded to what the cell shows
+      {1.555, "0.##", "1.555"},
       {0.125, "0.0%", "12.5%"},
       {1.5, "0.0\" kg\"", "1.5"},
       {1.5, "0.##", "1.5"},
       {2, "0.##", "2"},
       {7, "000", "007"},
       {0.1 + 0.2, "General", "0.3"},
+      {0.1 + 0.2, "0.00", "0.30"},
       {12.5, "@", "12.5"},
       {1500, "0.00E+00", "1500"},
       {0.5, "# ?/?", "0.5"},
@@ -207,6 +210,8 @@ TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
        {std::tuple{TableOf({{"Spalte", "Preis"}, {"1", "2"}}), TableKey::Number,
                    "表格的第一行没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。"},
         std::tuple{TableOf({{"名称", "单价"}}), TableKey::Number, "表格中没有“编号”列，无法按编号对应商品。"},
+        std::tuple{TableOf({{"型号", "名称", "Lieferant"}}), TableKey::Number,
+                   "表格中没有“编号”列，无法按编号对应商品。这些列名不认识：型号、Lieferant。"},
         std::tuple{TableOf({{"编号"}}), TableKey::Picture, "表格中没有“图片”列，无法按图片对应商品。"},
         std::tuple{PriceTable(), TableKey::Number, "表格是空的。"}}) {
     const std::string before = EncodeTextLines(f.page.Text());
@@ -224,19 +229,27 @@ TEST(TableImport, PicturesOfOneNameFromTwoCamerasAreTwoProducts) {
     test::WriteJpeg(f.files / (std::string(camera) + "/IMG_0001.jpg"), 8, 8);
     f.grid.ImportPaths({f.files / (std::string(camera) + "/IMG_0001.jpg")}, nullptr);
   }
+  test::MakeFolder(f.files / "c");
+  test::MakeFolder(f.files / "table");
+  test::WriteJpeg(f.files / "c/IMG_0001.jpg", 8, 8);  // a third camera's, in no item yet
   const PriceTable table = TableOf({{"图片", "名称"},
                           {"IMG_0001.jpg", "哪一个"},
-                          {"b\\IMG_0001.jpg", "乙相机"},
-                          {f.files / "a/IMG_0001.jpg", "甲相机"},
-                          {"b/IMG_0001.jpg", "又一次"},
-                          {"p2.jpg", "第二个"}});
-  const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Picture, f.files.path());
+                          {"..\\b\\IMG_0001.jpg", "乙相机"},
+                          {f.files / "table/../a/IMG_0001.jpg", "甲相机"},
+                          {"../b/IMG_0001.jpg", "又一次"},
+                          {"./../p2.jpg", "第二个"},
+                          {"../c/IMG_0001.jpg", "丙相机"},
+                          {"../d/IMG_0001.jpg", "不存在"}});
+  const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Picture, f.files / "table");
   EXPECT_EQ(f.Value(4, ItemField::Name), "甲相机");
   EXPECT_EQ(f.Value(5, ItemField::Name), "乙相机");
   EXPECT_EQ(f.Value(2, ItemField::Name), "第二个");  // one item has that name: it is found by it
+  ASSERT_EQ(f.grid.ItemCount(), 6);  // the third camera's photo is a new product
+  EXPECT_EQ(f.grid.Item(6).picture, f.files / "c/IMG_0001.jpg");
+  EXPECT_EQ(f.Value(6, ItemField::Name), "丙相机");
   EXPECT_EQ(TableImportSummary(result),
-            "已更新 3 个商品，新增 0 个商品。表格中第 2 行的图片文件名有多个商品使用，没有导入"
-            "（请在图片列写出图片的文件夹）。表格中第 5 行与前面的行重复，没有导入。");
+            "已更新 3 个商品，新增 1 个商品。表格中第 8 行没有对应的商品。表格中第 2 行的图片文件名有多个商品使用，"
+            "没有导入（请在图片列写出图片的文件夹）。表格中第 5 行与前面的行重复，没有导入。");
 }
 
 // Rows that repeat a number, items that share one, error cells and a second column of
@@ -246,11 +259,12 @@ TEST(TableImport, RepeatedRowsSharedNumbersAndErrorCells) {
   const auto [c, r] = ProductGrid::CellOfField(ItemField::Number, 2);
   f.grid.SetCellText(c, r, "A1");
   f.grid.WriteCellToPage(c, r);
-  PriceTable table = TableOf({{"编号", "单价", "名称", "品名"}, {"A1", "1", "杯", "x"}, {"a1", "2", "", ""}, {"A3", "", "灯", ""}});
+  PriceTable table = TableOf({{"编号", "单价", "名称", "品名"}, {"A1", "￥1,280.00", "杯", "x"}, {"a1", "2", "", ""}, {"A3", "", "灯", ""}});
   table.errorCells = {{3, 1}};
   const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
-  EXPECT_EQ(f.Value(1, ItemField::Price), "1");
-  EXPECT_EQ(f.Value(2, ItemField::Price), "1");
+  // A price as a CSV file holds it is the page's plain number.
+  EXPECT_EQ(f.Value(1, ItemField::Price), "1280.00");
+  EXPECT_EQ(f.Value(2, ItemField::Price), "1280.00");
   EXPECT_EQ(f.Value(3, ItemField::Name), "灯");
   EXPECT_EQ(TableImportSummary(result),
             "已更新 3 个商品，新增 0 个商品。表格中第 3 行与前面的行重复，没有导入。"

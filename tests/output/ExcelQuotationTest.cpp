@@ -100,7 +100,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
        {"sheet 样品报价", "freeze A6", "print landscape 9 True 1 0 $5:$5", "footer HX-Q2027-018 | 第 &P 页，共 &N 页",
         "cell A1 '2027春季家居样品报价' ", "cell A2 '客户：' ", "cell B2 '汉堡北方家居贸易公司' ",
         "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell F5 '重量（克）' ", "cell H5 '描述' ",
-        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.000", "cell F6 320 0.###",
+        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.000", "cell F6 320 ",
         "cell H6 '高温釉面\\n可进洗碗机' ", "cell D7 '面议' ", "cell F7 '1.5kg' ",
         "cell D8 1280 \"￥\"#,##0.000", "cell B9 'HX-107' ",
         // A small part's price keeps its third decimal: all prices of the sheet show three.

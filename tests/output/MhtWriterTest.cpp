@@ -70,7 +70,8 @@ TEST(Mht, PartsTypesLinesAndProgress) {
       mht.find("\r\n\r\n" + delimiter +
                "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n" + location +
                "a.JPG\r\n\r\n" + Base64(std::string(57, 'j')) + "\r\n\r\n\r\n\r\n" + delimiter +
-               "Content-Transfer-Encoding: base64\r\n" + location +
+               // Every picture has its type: a part without one is text to a reader.
+               "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n" + location +
                "b.jpeg\r\n\r\nYmI=\r\n\r\n\r\n" + delimiter +
                "Content-Type: text/html;\r\nContent-Transfer-Encoding: base64\r\n" + location +
                "c.htm\r\n\r\n\r\n\r\n\r\n" + delimiter + "Content-Type: image/gif\r\n"),

@@ -378,6 +378,12 @@ TEST(OutputSafety, ABookOfMissingFilesMakesNothing) {
               (std::vector<std::string>{"[错误] 目录册中的文件都不存在，没有可以输出的内容。"}));
     EXPECT_FALSE(fs::exists(f.work / "out/b")) << kind.name;
   }
+  // A book with nothing in it yet says so.
+  test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"), "{$Files}"});
+  f.book.Load(f.work / "b.pgs");
+  f.t.ui.messages.clear();
+  EXPECT_FALSE(f.Output(BookOutputKind::Html).done);
+  EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{"[错误] 目录册中还没有文件，没有可以输出的内容。"}));
   // A quotation needs product pages: a book of web pages only has none to give.
   test::WriteBytes(f.work / "说明.htm", "<p>说明</p>");
   test::WriteLines(f.work / "b.pgs", {"Catalog_name=册", "Catalog_Output=" + (f.work / "out"),

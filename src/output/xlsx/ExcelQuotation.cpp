@@ -9,6 +9,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
+#include "base/PlainNumber.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "generate/CompanyInfo.h"
@@ -59,34 +60,6 @@ std::string SheetName(const std::string& wanted, std::set<std::string>& used) {
     std::transform(key.begin(), key.end(), key.begin(), ToLowerAscii);
     if (used.insert(key).second) return name;
   }
-}
-
-// "1280", "1,280.50", "-3.5": digits with commas only between groups of three and at
-// most one point. "12,5" (a decimal comma), "1e3" and "1,2,3" are no such number.
-bool IsPlainNumber(std::string_view s) {
-  size_t i = s.empty() || s[0] != '-' ? 0 : 1;
-  const size_t start = i;
-  size_t group = 0;
-  bool grouped = false;
-  for (; i < s.size() && s[i] != '.'; ++i) {
-    if (s[i] >= '0' && s[i] <= '9') {
-      ++group;
-    } else if (s[i] == ',') {
-      if (grouped ? group != 3 : (group < 1 || group > 3)) return false;
-      grouped = true;
-      group = 0;
-    } else {
-      return false;
-    }
-  }
-  if (i == start || group == 0 || (grouped && group != 3)) return false;
-  if (i < s.size()) {
-    if (++i == s.size()) return false;
-    for (; i < s.size(); ++i) {
-      if (s[i] < '0' || s[i] > '9') return false;
-    }
-  }
-  return true;
 }
 
 // A cell holds 32,767 characters; the rest of a longer text would fail the file.
@@ -182,7 +155,8 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   const std::string numberFormat = (sign.empty() ? "" : "\"" + sign + "\"") + "#,##0." + std::string(size_t(decimals), '0');
   format_set_num_format(formats.price, numberFormat.c_str());
   formats.plainNumber = cell(make(10, false));
-  format_set_num_format(formats.plainNumber, "0.###");
+  // General: "1.5" and "10" (a "0.###" format would show "10.").
+  format_set_num_format(formats.plainNumber, "General");
   return formats;
 }
 
