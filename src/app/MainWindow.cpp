@@ -29,6 +29,7 @@
 #include "app/ProgressOverlay.h"
 #include "app/QtText.h"
 #include "base/Paths.h"
+#include "base/UserError.h"
 #include "base/Strings.h"
 #include "editor/AppFlows.h"
 #include "editor/BookOperations.h"
@@ -155,6 +156,10 @@ void MainWindow::Run(const std::function<void()>& command, const QString& step) 
   history_->BeforeCommand();
   try {
     command();
+  } catch (const Cancelled& stopped) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    progress_->hide();
+    QMessageBox::information(this, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(stopped.what()));
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
   } catch (...) {

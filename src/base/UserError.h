@@ -12,4 +12,10 @@ class UserError : public std::runtime_error {
   explicit UserError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The user stopped the work when asked (Cancel): said as information, not as an error.
+class Cancelled : public UserError {
+ public:
+  using UserError::UserError;
+};
+
 }  // namespace pagora

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "pagora-cli: " << error.what() << "\n\n" << kCliUsage;
     return kExitUsage;
+  } catch (const Cancelled& stopped) {
+    ui.ShowMessage("提示", stopped.what(), MessageIcon::Information, MessageButtons::Ok);
   } catch (const UserError& error) {
     ui.ShowMessage("错误", error.what(), MessageIcon::Error, MessageButtons::Ok);
   } catch (const std::exception& error) {

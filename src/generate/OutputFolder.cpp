@@ -149,7 +149,7 @@ bool OutputFolder::AskReplace(const std::string& relative) {
       "确认文件替换",
       "此文件夹已经包含一个名为“" + FileNameOf(relative) + "”的文件。\n要替换它吗？",
       MessageIcon::Question, MessageButtons::YesNoCancel);
-  if (answer == Answer::Cancel) throw UserError("输出已取消，没有替换任何文件。");
+  if (answer == Answer::Cancel) throw Cancelled("输出已取消，没有替换任何文件。");
   if (answer != Answer::Yes) return false;
   allowed_.insert(relative);
   return true;
@@ -235,6 +235,11 @@ void OutputFolder::Place(const std::string& relative,
     SaveRecord();
     fill(temp);
     Land(temp, relative);
+  } catch (const Cancelled&) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    temps_.erase(tempRelative);
+    throw;
   } catch (const UserError& error) {
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -215,7 +215,7 @@ TEST(OutputSafety, AStoppedOutputTakesBackWhatItAdded) {
   test::WriteBytes(f.PageDir() + "Q1.htm", "the user's own page");
   const Snapshot before = FilesOf(f.PageDir());
   f.t.ui.answers = {Answer::Cancel};
-  EXPECT_THROW(f.Output(PageOutputRequest::Html), UserError);
+  EXPECT_THROW(f.Output(PageOutputRequest::Html), Cancelled);  // said as information, not as an error
   EXPECT_EQ(FilesOf(f.PageDir()), before);
 }
 
