@@ -36,6 +36,12 @@ for ws in wb.worksheets:
         print('picture row', a.row + 1, 'col', a.col, image.width, 'x', image.height)
     heights = {r: d.height for r, d in ws.row_dimensions.items() if d.height}
     print('heights', sorted(heights.items()))
+# The size each picture is shown at, in pixels of the sheet (9525 EMU each).
+import re, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in sorted(n for n in z.namelist() if n.startswith('xl/drawings/drawing')):
+        for cx, cy in re.findall(r'<a:ext cx="(\d+)" cy="(\d+)"', z.read(name).decode()):
+            print('shown', int(cx) // 9525, 'x', int(cy) // 9525)
 )py";
   test::WriteBytes(scratch + ".py", script);
   const int status = std::system(
@@ -106,8 +112,9 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
         // A small part's price keeps its third decimal: all prices of the sheet show three.
         "cell D10 0.035 \"￥\"#,##0.000",
         // Pictures scaled into their rows, never the photo itself; none for a missing
-        // or unreadable file.
-        "picture row 6 col 0 160 x 107", "picture row 7 col 0 60 x 90"}) {
+        // or unreadable file. A photo is shown at 160 x 107 with twice the pixels, to
+        // print sharp; a small picture at its own size.
+        "picture row 6 col 0 320 x 213", "shown 160 x 107", "picture row 7 col 0 60 x 90", "shown 60 x 90"}) {
     EXPECT_TRUE(Has(read, line)) << line;
   }
   EXPECT_EQ(read.find("picture row 8"), std::string::npos);
@@ -139,8 +146,8 @@ TEST(ExcelQuotation, APageAndABookFromTheOutputs) {
   for (const std::string line :
        {"cell A1 '样品' ", "cell A2 '报价单号：' ", "cell B2 'Q1\\u3000日期：2026-03-09' ", "cell A3 '客户联系人：' ",
         "cell B3 'Anna Weber' ", "cell E3 '联系人：' ", "cell F3 '王丽' ", "cell E4 '地址：' ",
-        "cell F4 '宁波市贸城西路88号\\u3000邮编：315100' ", "freeze A7", "picture row 7 col 0 160 x 120",
-        "picture row 8 col 0 160 x 120", "cell A10 '说明：' ", "cell B10 '2027年春季新品\\n价格含税' "}) {
+        "cell F4 '宁波市贸城西路88号\\u3000邮编：315100' ", "freeze A7", "picture row 7 col 0 320 x 240",
+        "picture row 8 col 0 320 x 240", "shown 160 x 120", "cell A10 '说明：' ", "cell B10 '2027年春季新品\\n价格含税' "}) {
     EXPECT_TRUE(Has(page, line)) << line << "\n" << page;
   }
 

@@ -30,9 +30,12 @@ constexpr Column kColumns[] = {{"图片", "Picture", 23.5}, {"编号", "No.", 14
                                {"规格", "Specification", 18}, {"描述", "Description", 46}};
 constexpr int kColumnCount = 8;
 constexpr double kPointsPerPixel = 0.75;
-// The pictures in the rows, in pixels.
+// The pictures in the rows, in pixels of the sheet: at most 160 x 120. They are made
+// with twice as many pixels and shown at half their size, so a printed quotation's
+// pictures are sharp (about 200 dots an inch) and not blurred screen pixels.
 constexpr int kThumbnailWidth = 160;
 constexpr int kThumbnailHeight = 120;
+constexpr int kThumbnailDensity = 2;
 constexpr double kLinePoints = 14.5;
 constexpr double kMaxRowPoints = 409;
 constexpr size_t kMaxCellCharacters = 32000;  // the spreadsheet holds 32,767 at most
@@ -217,7 +220,13 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     const ScaledPicture& thumbnail = thumbnails[k];
     // Each field in its column: the description keeps its line breaks; prices and
     // plain weights are numbers, so the customer can sum them.
-    double height = std::max(20.0, (thumbnail.height + 10) * kPointsPerPixel);
+    // Shown at most 160 x 120; a small picture at its own size.
+    const double shrink = thumbnail.width > 0 ? std::min({1.0, double(kThumbnailWidth) / thumbnail.width,
+                                                          double(kThumbnailHeight) / thumbnail.height})
+                                              : 1.0;
+    const int shownWidth = int(std::lround(thumbnail.width * shrink));
+    const int shownHeight = int(std::lround(thumbnail.height * shrink));
+    double height = std::max(20.0, (shownHeight + 10) * kPointsPerPixel);
     for (int c = 1; c < kColumnCount; ++c) {
       const ItemField field = TextFieldAt(c - 1);
       const std::string value = FitToCell(CellTextOf(item.Field(field).value));
@@ -243,8 +252,10 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     if (!thumbnail.jpeg.empty()) {
       lxw_image_options options = {};
       const int cellWidth = int(kColumns[0].width * 7 + 5);
-      options.x_offset = std::max(2, (cellWidth - thumbnail.width) / 2);
-      options.y_offset = std::max(2, int((height / kPointsPerPixel - thumbnail.height) / 2));
+      options.x_offset = std::max(2, (cellWidth - shownWidth) / 2);
+      options.y_offset = std::max(2, int((height / kPointsPerPixel - shownHeight) / 2));
+      options.x_scale = double(shownWidth) / thumbnail.width;
+      options.y_scale = double(shownHeight) / thumbnail.height;
       options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
       const std::string description = FileNameOf(item.picture);
       options.description = const_cast<char*>(description.c_str());
@@ -385,7 +396,8 @@ void WriteExcelQuotation(const std::string& target, const std::vector<QuotationS
       std::vector<std::string> pictures;
       for (const ProductItem& item : sheet.items) pictures.push_back(item.picture);
       const std::vector<ScaledPicture> thumbnails =
-          ScalePictures(pictures, kThumbnailWidth, kThumbnailHeight, [&](size_t made) {
+          ScalePictures(pictures, kThumbnailWidth * kThumbnailDensity, kThumbnailHeight * kThumbnailDensity,
+                        [&](size_t made) {
         if (progress) {
           progress("正在缩小图片：" + sheet.name + " " + std::to_string(made) + "/" +
                        std::to_string(pictures.size()),
