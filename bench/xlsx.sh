@@ -14,6 +14,6 @@ seconds() { local start; start=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(dat
 ours=$(seconds "$cli" output "$page" xlsx)
 xlsx=$(find "$data/out" -name '*.xlsx' | head -1)
 [ -n "$xlsx" ] || { echo "no Excel file was made" >&2; exit 1; }
-peer=$(seconds vipsthumbnail "$data"/photos/*.jpg --size 160x120 -o "$data/thumbs/%s.jpg[Q=85]")
+peer=$(seconds vipsthumbnail "$data"/photos/*.jpg --size 320x240 -o "$data/thumbs/%s.jpg[Q=85]")
 printf 'Excel quotation of 300 photos 3000x2000: pagora %.2fs (%d KB), vipsthumbnail to JPEG files %.2fs, ratio %.2f\n' \
   "$ours" "$(($(stat -c %s "$xlsx") / 1024))" "$peer" "$(echo "$ours / $peer" | bc -l)"
