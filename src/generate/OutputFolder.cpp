@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -58,6 +59,8 @@ long long TimeOf(const fs::path& path, std::error_code& error) {
 
 // Temporary files are listed under this kind until they land.
 constexpr const char* kTemporary = "temp";
+// A recorded temporary file not written to for this long was left by a stopped output.
+constexpr std::chrono::minutes kAbandonedAfter{10};
 
 OutputFolder::OutputFolder(std::string folder, std::string kind, Ui& ui)
     : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui) {
@@ -72,11 +75,14 @@ void OutputFolder::ReadRecord() {
     if (parts.size() != 4 || !InsideName(parts[3])) continue;
     if (parts[0] == kTemporary) {
       // Left by an output that was stopped while making it. Only a name of our own
-      // temporary files: a damaged or edited record must not name a user's file.
+      // temporary files: a damaged or edited record must not name a user's file. One
+      // written to in the last minutes may be another output's at work on the same
+      // folder (the window and the command line at once): it is left to that output.
       std::error_code error;
-      if (IsTemporaryFileName(FileNameOf(parts[3])) &&
-          fs::is_regular_file(fs::symlink_status(folder_ + parts[3], error))) {
-        fs::remove(folder_ + parts[3], error);
+      const fs::path temp = folder_ + parts[3];
+      if (IsTemporaryFileName(FileNameOf(parts[3])) && fs::is_regular_file(fs::symlink_status(temp, error)) &&
+          fs::last_write_time(temp, error) < fs::file_time_type::clock::now() - kAbandonedAfter && !error) {
+        fs::remove(temp, error);
       }
       continue;
     }

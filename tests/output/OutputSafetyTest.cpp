@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -220,19 +221,26 @@ TEST(OutputSafety, AStoppedOutputTakesBackWhatItAdded) {
 }
 
 // A record whose "temp" lines name the user's photo (edited by hand, damaged, written
-// by another program) removes only what is truly a temporary file of ours.
+// by another program) removes only what is truly a temporary file of ours, and only
+// one left by a stopped output, not one another output is writing.
 TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   test::TempDir dir;
   const std::string folder = dir / "out/";
   test::MakeFolder(folder);
   test::WriteBytes(folder + "IMG_0001.jpg", "the user's photo");
   test::WriteBytes(folder + ".IMG_0002.jpg.tmp-Ab12Cd", "a half-written copy");
+  test::WriteBytes(folder + ".IMG_0003.jpg.tmp-Ef34Gh", "another output's copy being written");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"IMG_0001.jpg", ".IMG_0002.jpg.tmp-Ab12Cd"}) fs::last_write_time(folder + name, hourAgo);
   test::WriteLines(folder + OutputFolder::kRecordName,
-                   {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd"});
+                   {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd",
+                    "temp\t0\t0\t.IMG_0003.jpg.tmp-Ef34Gh"});
   test::ScriptedUi ui;
   OutputFolder output(folder, "html", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
+  // Another output at work on the folder at the same moment keeps its file.
+  EXPECT_TRUE(std::filesystem::exists(folder + ".IMG_0003.jpg.tmp-Ef34Gh"));
 }
 
 // A write that fails names the file being made, never our temporary file or the
