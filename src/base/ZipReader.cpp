@@ -12,29 +12,13 @@
 #include "base/Gb18030.h"
 #include "base/Paths.h"
 #include "base/SystemError.h"
+#include "base/Strings.h"
 #include "base/UserError.h"
 
 namespace fs = std::filesystem;
 
 namespace pagora {
 namespace {
-
-bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t length = c < 0x80         ? 1
-                          : (c >> 5) == 6  ? 2
-                          : (c >> 4) == 14 ? 3
-                          : (c >> 3) == 30 ? 4
-                                           : 0;
-    if (length == 0 || i + length > s.size()) return false;
-    for (size_t j = 1; j < length; ++j) {
-      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 // The entry's path below the destination, or empty when it would lead elsewhere.
 std::string SafeRelativePath(std::string name) {
