@@ -51,6 +51,13 @@ std::string Slashed(std::string path) {
 // The file name of a picture path, lower case.
 std::string PictureKey(const std::string& path) { return Lower(FileNameOf(Slashed(path))); }
 
+// "型号、Lieferant": the names one after another.
+std::string NameList(const std::vector<std::string>& names) {
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) joined += (i ? "、" : "") + names[i];
+  return joined;
+}
+
 // "第 2、5、9 行" of up to 20 rows, then how many there are.
 std::string RowList(const std::vector<int>& rows) {
   std::string text = "第 ";
@@ -127,11 +134,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   if (!columns.count(keyField)) {
     std::string message = key == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
                                                   : "表格中没有“图片”列，无法按图片对应商品。";
-    if (!result.ignoredColumns.empty()) {
-      message += "这些列名不认识：";
-      for (size_t i = 0; i < result.ignoredColumns.size(); ++i) message += (i ? "、" : "") + result.ignoredColumns[i];
-      message += "。";
-    }
+    if (!result.ignoredColumns.empty()) message += "这些列名不认识：" + NameList(result.ignoredColumns) + "。";
     throw UserError(message);
   }
   const std::set<std::pair<size_t, size_t>> errors(table.errorCells.begin(), table.errorCells.end());
@@ -189,10 +192,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     bool changed = false;
     for (const auto& [field, column] : columns) {
       if (field == ItemField::Picture || field == keyField) continue;
-      if (errors.count({r, column})) {
-        ++result.errorCells;
-        continue;
-      }
+      if (errors.count({r, column})) continue;  // counted once for the row, below
       std::string value = cell(r, field);
       if (value.empty()) continue;
       // A line break in a description cell is the page's "<br>".
@@ -207,6 +207,12 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       changed = true;
     }
     (changed ? updated : unchanged).insert(k);
+  };
+  // The error cells of a row that was written, in the columns written from.
+  auto countErrors = [&](size_t r) {
+    for (const auto& [field, column] : columns) {
+      if (field != ItemField::Picture && field != keyField && errors.count({r, column})) ++result.errorCells;
+    }
   };
 
   result.cut = table.cut;
@@ -227,6 +233,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     }
     if (!found.empty()) {
       for (const int k : found) write(k, r);
+      countErrors(r);
       continue;
     }
     // A row of a product the page does not have yet: a new item when it names a
@@ -248,6 +255,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       grid.WriteCellToPage(c, rr);
     }
     write(k, r);
+    countErrors(r);
     updated.erase(k);
     unchanged.erase(k);
     items.emplace(keyOf(k), k);
@@ -274,14 +282,11 @@ std::string TableImportSummary(const TableImportResult& result) {
   if (result.errorCells > 0) {
     text += "有 " + std::to_string(result.errorCells) + " 个单元格是错误值（如 #DIV/0!），没有导入。";
   }
-  auto names = [](const std::vector<std::string>& list) {
-    std::string joined;
-    for (size_t i = 0; i < list.size(); ++i) joined += (i ? "、" : "") + list[i];
-    return joined;
-  };
-  if (!result.ignoredColumns.empty()) text += "这些列没有导入（列名不认识）：" + names(result.ignoredColumns) + "。";
+  if (!result.ignoredColumns.empty()) {
+    text += "这些列没有导入（列名不认识）：" + NameList(result.ignoredColumns) + "。";
+  }
   if (!result.repeatedColumns.empty()) {
-    text += "这些列重复，只导入了前面的一列：" + names(result.repeatedColumns) + "。";
+    text += "这些列重复，只导入了前面的一列：" + NameList(result.repeatedColumns) + "。";
   }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;

@@ -260,15 +260,17 @@ TEST(TableImport, RepeatedRowsSharedNumbersAndErrorCells) {
   f.grid.SetCellText(c, r, "A1");
   f.grid.WriteCellToPage(c, r);
   PriceTable table = TableOf({{"编号", "单价", "名称", "品名"}, {"A1", "￥1,280.00", "杯", "x"}, {"a1", "2", "", ""}, {"A3", "", "灯", ""}});
-  table.errorCells = {{3, 1}};
+  // An error cell of a row two items share is one cell, counted once.
+  table.errorCells = {{1, 2}, {3, 1}};
   const TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
   // A price as a CSV file holds it is the page's plain number.
   EXPECT_EQ(f.Value(1, ItemField::Price), "1280.00");
   EXPECT_EQ(f.Value(2, ItemField::Price), "1280.00");
   EXPECT_EQ(f.Value(3, ItemField::Name), "灯");
+  EXPECT_EQ(f.Value(1, ItemField::Name), "");  // the error cell is not written
   EXPECT_EQ(TableImportSummary(result),
             "已更新 3 个商品，新增 0 个商品。表格中第 3 行与前面的行重复，没有导入。"
-            "有 1 个单元格是错误值（如 #DIV/0!），没有导入。这些列重复，只导入了前面的一列：品名。");
+            "有 2 个单元格是错误值（如 #DIV/0!），没有导入。这些列重复，只导入了前面的一列：品名。");
 }
 
 TEST(TableImport, HeadingsInChineseAndEnglish) {
