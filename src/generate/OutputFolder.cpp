@@ -237,24 +237,23 @@ void OutputFolder::Place(const std::string& relative,
   close(fd);
   const std::string tempRelative = temp.substr(folder_.size());
   temps_.insert(tempRelative);
+  auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    temps_.erase(tempRelative);
+  };
   try {
     SaveRecord();
     fill(temp);
     Land(temp, relative);
   } catch (const Cancelled&) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    temps_.erase(tempRelative);
-    throw;
+    discard();
+    throw;  // the user's answer, no file's failure
   } catch (const UserError& error) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    temps_.erase(tempRelative);
+    discard();
     throw UserError(NamingTarget(error.what(), {temp}, relative));
   } catch (...) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    temps_.erase(tempRelative);
+    discard();
     throw;
   }
   temps_.erase(tempRelative);

@@ -35,6 +35,10 @@ bool IsPage(const std::string& path) {
   return ToUpperAscii(ExtensionOf(path)) == ".PGT";
 }
 
+// Said when none of the book's files exists: an empty catalog would only look like a
+// success.
+constexpr const char* kNothingExists = "目录册中的文件都不存在，没有可以输出的内容。";
+
 // The navigation files every kind of book output carries in images/.
 constexpr const char* kSharedFiles[] = {"control_new.htm", "middle_1.gif", "middle_bg.gif"};
 
@@ -172,8 +176,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       bool anyExists = false;
       for (size_t k = 0; k < count; ++k) anyExists = anyExists || FileExists(book.EntryPath(k));
       ui.ShowMessage("错误",
-                     anyExists ? "目录册中没有产品页面，没有生成Excel报价单。"
-                               : "目录册中的文件都不存在，没有可以输出的内容。",
+                     anyExists ? "目录册中没有产品页面，没有生成Excel报价单。" : kNothingExists,
                      MessageIcon::Error, MessageButtons::Ok);
       return result;
     }
@@ -283,9 +286,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     contents.push_back({label, name});
   }
   if (madeNames.empty()) {
-    // Nothing of the book exists: an empty catalog would only look like a success.
-    ui.ShowMessage("错误", "目录册中的文件都不存在，没有可以输出的内容。", MessageIcon::Error,
-                   MessageButtons::Ok);
+    ui.ShowMessage("错误", kNothingExists, MessageIcon::Error, MessageButtons::Ok);
     return result;
   }
   // Without a first entry or a default page that exists, the first page there is shows:

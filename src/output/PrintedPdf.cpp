@@ -22,6 +22,7 @@ namespace pagora {
 namespace {
 
 constexpr float kPointsPerMm = 72.0f / 25.4f;
+constexpr double kA4HeightMm = 297;
 
 // The footers of `pages` pages as a web page the renderer prints: page k holds, at its
 // top, `left` and "k / N". Printed by the same engine as the pages, the footer's text
@@ -53,7 +54,7 @@ std::string FooterPage(size_t pages, const std::string& left) {
 // the bottom margin of the page it is laid over, in points.
 constexpr double kFooterLineMm = 10 / kPointsPerMm;
 constexpr double kFooterShift =
-    (kPrintFooterMarginMm / 2 + kFooterLineMm / 2 - (297 - kPrintMarginMm)) * kPointsPerMm;
+    (kPrintFooterMarginMm / 2 + kFooterLineMm / 2 - (kA4HeightMm - kPrintMarginMm)) * kPointsPerMm;
 
 QPDFObjectHandle Stream(QPDF& pdf, const std::string& content) {
   return QPDFObjectHandle::newStream(&pdf, content);
