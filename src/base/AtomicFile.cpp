@@ -128,6 +128,12 @@ bool IsTemporaryFileName(std::string_view name) {
          name.size() == at + 11;
 }
 
+bool IsWriteProtected(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 bool SameFileContent(const std::string& a, const std::string& b) {
   std::error_code error;
   if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error) {

@@ -29,6 +29,11 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target);
 // file systems it is copied beside the target first. Throws UserError.
 void MoveFileIntoPlace(const std::string& made, const std::string& target);
 
+// True when `path` is a file the user has protected from writing (no write permission
+// for anyone, or not writable here: a read-only share). Replacing goes by the folder's
+// permission, so this is asked before a file the user keeps is replaced.
+bool IsWriteProtected(const std::string& path);
+
 // True when both files hold the same bytes.
 bool SameFileContent(const std::string& a, const std::string& b);
 

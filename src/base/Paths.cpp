@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "base/FileExistenceCache.h"
 #include "base/Strings.h"
 
@@ -89,6 +91,31 @@ bool IsSafeFolderName(std::string_view name) {
   // Windows drops trailing dots and blanks, which would make two names one folder.
   const char last = name.back();
   return last != '.' && last != ' ';
+}
+
+namespace {
+
+bool StartsWithFolder(const std::string& path, const std::string& folder) {
+  const std::string root = WithTrailingSlash(folder);
+  return path.rfind(root, 0) == 0 || WithTrailingSlash(path) == root;
+}
+
+}  // namespace
+
+bool LiesInFolder(std::string_view path, std::string_view folder) {
+  namespace fs = std::filesystem;
+  if (path.empty() || folder.empty()) return false;
+  return StartsWithFolder(fs::path(path).lexically_normal().string(),
+                          fs::path(folder).lexically_normal().string());
+}
+
+bool LiesInFolderOnDisk(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  if (path.empty() || folder.empty()) return false;
+  std::error_code error, folderError;
+  const std::string resolved = fs::weakly_canonical(path, error).string();
+  const std::string base = fs::weakly_canonical(folder, folderError).string();
+  return !error && !folderError && StartsWithFolder(resolved, base);
 }
 
 std::string UpToFirstDot(std::string_view name) {

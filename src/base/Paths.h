@@ -49,4 +49,10 @@ bool FolderExists(const std::string& path);  // a folder (after links)
 // Windows refuses, so it can never lead out of that folder.
 bool IsSafeFolderName(std::string_view name);
 
+// True when `path` lies in `folder` or below once "." and ".." are taken out, without
+// asking the disk (no link is followed). Both are local paths.
+bool LiesInFolder(std::string_view path, std::string_view folder);
+// The same, asking the disk: links and ".." are resolved first.
+bool LiesInFolderOnDisk(const std::string& path, const std::string& folder);
+
 }  // namespace pagora

@@ -133,11 +133,6 @@ int ExtractZip(const std::string& archive, const std::string& destination,
     if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0) Fail(archive, "文件已损坏：" + name);
     const uint64_t size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
     const uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    if (size >= limits.ratioFrom && size > limits.ratio * std::max<uint64_t>(packed, 1)) {
-      Fail(archive, "“" + name + "”解压后是压缩时的 " +
-                        std::to_string(size / std::max<uint64_t>(packed, 1)) + " 倍，超过了 " +
-                        std::to_string(limits.ratio) + " 倍的上限，可能是恶意文件");
-    }
     total += size;
     if (total > limits.totalBytes) {
       Fail(archive, "解压后超过 " + Megabytes(limits.totalBytes) + " 的上限，可能是恶意文件");

@@ -10,10 +10,11 @@ namespace pagora {
 
 // What an archive may unpack to: a small archive that unpacks to gigabytes (a "zip
 // bomb") would fill the disk. Catalog packages of hundreds of photos stay far below.
+// No limit is put on how well one entry packs: a drawing on white (a BMP of 18 MB
+// packs several hundred times) is what this program itself writes into packages, and
+// the total, the count, overlapping entries and the free space bound any bomb.
 struct ExtractLimits {
   uint64_t totalBytes = uint64_t(4) << 30;  // everything unpacked together
-  uint64_t ratio = 200;                     // unpacked / packed, for large entries
-  uint64_t ratioFrom = uint64_t(16) << 20;  // entries this large or larger
   uint64_t entries = 100000;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Gb18030.h"
 #include "base/Paths.h"
+#include "document/PagePaths.h"
 #include "platform/Ui.h"
 
 namespace pagora {
@@ -36,7 +37,7 @@ unsigned KeysInLine(std::string_view line) {
 std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>& items,
                               const std::string& appDir, Ui& ui, FileExistenceCache& files) {
   const Lines& text = page.Text();
-  const std::string pageFolder = page.Folder();
+  const PagePathResolver paths(page, appDir);
   const int lineCount = static_cast<int>(text.size());
   const std::string total = "总计：" + std::to_string(lineCount) + "行，正在处理：";
   std::vector<size_t> changedPictures;
@@ -64,7 +65,7 @@ std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>&
         // Read whole, however long: what was typed is never cut on the way in.
         const std::string_view fieldText = afterEquals;
         if (field == ItemField::Picture) {
-          std::string resolved = ResolveStoredPath(fieldText, pageFolder, appDir, &files);
+          std::string resolved = paths.Resolve(fieldText, &files);
           item.storedPicture = fieldText;
           if (resolved != item.picture) {
             item.picture = std::move(resolved);

@@ -7,6 +7,7 @@
 #include "base/Strings.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
+#include "document/PagePaths.h"
 #include "generate/Effects.h"
 #include "platform/Context.h"
 #include "platform/MidiPlayer.h"
@@ -47,13 +48,14 @@ void EffectsDialog::Show(const CatalogPage& page) {
   descriptions_ = ReadTextFileStrict(context_.appDir + "视觉效果.txt");
 
   std::optional<size_t> chosen;
+  const PagePathResolver paths(page, context_.appDir);
   for (const std::string& line : page.Text()) {
     const std::string_view value = ValueOfLine(line);
     if (line.find("{背景图片}=") != std::string::npos) {
-      picture_ = ResolveStoredPath(FirstChars(value, 256), page.Folder(), context_.appDir);
+      picture_ = paths.Resolve(FirstChars(value, 256));
     }
     if (line.find("{背景音乐}=") != std::string::npos) {
-      music_ = ResolveStoredPath(FirstChars(value, 256), page.Folder(), context_.appDir);
+      music_ = paths.Resolve(FirstChars(value, 256));
     }
     if (line.find("{视觉效果}=") != std::string::npos) {
       const auto found = std::find(effects_.begin(), effects_.end(), FirstChars(value, 256));

@@ -7,6 +7,8 @@
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/UserError.h"
+#include "document/PagePaths.h"
 
 namespace pagora {
 namespace {
@@ -24,12 +26,23 @@ const std::map<std::string_view, std::string_view>& FieldKeys() {
 
 std::string ResolvePicturePath(const CatalogPage& page, const std::string& appDir,
                                std::string_view stored) {
-  return ResolveStoredPath(stored, page.Folder(), appDir);
+  return ResolvePicturePath(PagePathResolver(page, appDir), page, stored);
+}
+
+std::string ResolvePicturePath(const PagePathResolver& paths, const CatalogPage& page,
+                               std::string_view stored) {
+  std::string full = paths.Resolve(stored);
+  if (full.empty() && !Trim(stored).empty()) {
+    throw UserError("收到的页面“" + FileNameOf(page.Path()) + "”引用了包以外的文件“" +
+                    std::string(stored) + "”，不能使用。");
+  }
+  return full;
 }
 
 ItemRenderer::ItemRenderer(const CatalogPage& page, std::string appDir, PathStyle style,
                            const ItemTable& table, PageFiles files)
     : page_(page),
+      paths_(page, appDir),
       appDir_(std::move(appDir)),
       style_(style),
       picture_(ParseAreaSpec(table.pictureArea)),
@@ -88,10 +101,14 @@ std::string ItemRenderer::LimitedWidth(const std::string& full) const {
 std::string ItemRenderer::PictureHtml(size_t header) {
   const Lines& text = page_.Text();
   if (header + 1 >= text.size()) return {};
-  const std::string& line = text[header + 1];
-  const std::string_view path = line.size() > 7 ? std::string_view(line).substr(7) : "";
+  // The picture is the line after the header, when it is the picture's line: the text
+  // of another field is never taken for a path.
+  const std::string_view line = text[header + 1];
+  const std::string_view key = "{$IMG}=";
+  if (!StartsWith(line, key)) return {};
+  const std::string_view path = line.substr(key.size());
   if (path.empty()) return {};
-  const std::string full = ResolvePicturePath(page_, appDir_, path);
+  const std::string full = ResolvePicturePath(paths_, page_, path);
   const std::string name = files_.Use(full);
 
   std::string html = "<img src=\"" + SourceOf(full, name, style_) + "\" border=0";

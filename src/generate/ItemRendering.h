@@ -4,14 +4,17 @@
 #include <string_view>
 
 #include "document/CatalogPage.h"
+#include "document/PagePaths.h"
 #include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
 #include "generate/Templates.h"
 
 namespace pagora {
 
-// A stored picture or sound path made absolute: beside the page file when the file is
-// there, else under AppDir.
+// A stored picture or sound path made absolute, as PagePathResolver finds it. A path
+// by which a received page reaches out of its package is refused (UserError naming it).
+std::string ResolvePicturePath(const PagePathResolver& paths, const CatalogPage& page,
+                               std::string_view stored);
 std::string ResolvePicturePath(const CatalogPage& page, const std::string& appDir,
                                std::string_view stored);
 
@@ -31,6 +34,7 @@ class ItemRenderer {
   std::string FieldPart(size_t header, std::string_view key, bool label) const;
 
   const CatalogPage& page_;
+  PagePathResolver paths_;
   std::string appDir_;
   PathStyle style_;
   AreaSpec picture_;

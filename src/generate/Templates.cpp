@@ -19,8 +19,10 @@ namespace {
 constexpr std::string_view kMarker = "DSP1Q2W";
 
 std::string ResolveTemplateFile(const std::string& folder, const std::string& name) {
+  // A template is a file of the templates' folder, named without a folder of its own:
+  // a page (perhaps a received one) never reads a file elsewhere as its template.
   const std::string named = folder + name + ".mob";
-  if (FileExists(named)) return named;
+  if (IsSafeFolderName(name) && FileExists(named)) return named;
   const std::string fallback = folder + kDefaultTemplate + ".mob";
   if (!FileExists(fallback)) throw UserError(kTemplateError);
   return fallback;
@@ -83,6 +85,8 @@ std::string TemplateHint(const std::string& appDir, const std::string& name) {
 
 std::string TemplateFolder(const std::string& appDir, const std::string& language) {
   if (language == "中文") return appDir + "html/";
+  // A language is a folder of html/, never a way out of it.
+  if (!IsSafeFolderName(language)) throw UserError(kTemplateError);
   return appDir + "html/" + language + "/";
 }
 

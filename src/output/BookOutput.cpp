@@ -442,17 +442,20 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       WriteTextLines(stage + bookName + ".pgs", source);
       for (const CopiedFile& file : extras) LinkOrCopyFile(file.source, stage + file.name);
       const std::string pga = work.Path() + bookName + ".pga";
-      PackPackage(stage, bookName + ".pgs", true, files, pga, ui);
+      PackPackage(stage, bookName + ".pgs", true, FilesToPack(files, book.Path(), context.appDir),
+                  pga, ui);
       if (!request.packagePath.empty()) {
         try {
-          ReplaceFileWithCopy(pga, request.packagePath);
+          ReplacePackage(pga, request.packagePath);
           result.path = request.packagePath;
           break;
         } catch (const UserError& error) {
-          ui.ShowMessage(
-              "错误",
-              "保存pga文件失败，可能一个pga文件处于写保护状态。\n" + std::string(error.what()),
-              MessageIcon::Error, MessageButtons::Ok);
+          // The edited book is kept where the user finds it, not in an output folder
+          // that a received book's settings name.
+          result.path = KeepUnsavedPackage(pga, request.packagePath, context.appDir);
+          ui.ShowMessage("错误", WriteBackFailedMessage(error.what(), result.path),
+                         MessageIcon::Error, MessageButtons::Ok);
+          break;
         }
       }
       result.path = PutInFolder(destination, pga, bookName + ".pga");

@@ -1,21 +1,28 @@
 #include "output/Package.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/UserError.h"
 #include "base/ZipWriter.h"
+#include "document/PagePaths.h"
 #include "generate/GeneratePage.h"
 #include "generate/ItemRendering.h"
 #include "platform/Ui.h"
+
+namespace fs = std::filesystem;
 
 namespace pagora {
 namespace {
 
 // "KEY=" + "images\" + the package name of the file that follows KEY=, for one kind of
-// path line.
+// path line. A received page's shipped background or music stays named as it is: the
+// program's own files are never packed.
 bool RewritePath(std::string& line, std::string_view key, const CatalogPage& page,
-                 const std::string& appDir, OutputNames& names) {
+                 const PagePathResolver& paths, const std::string& appDir, OutputNames& names) {
   const size_t at = line.find(key);
   if (at == std::string::npos) return false;
   const std::string_view path = std::string_view(line).substr(at + key.size());
@@ -24,7 +31,8 @@ bool RewritePath(std::string& line, std::string_view key, const CatalogPage& pag
     line = std::string(key);
     return true;
   }
-  const std::string name = names.NameOf(ResolvePicturePath(page, appDir, path));
+  if (!paths.ReceivedFolder().empty() && IsShippedEffectFile(path, appDir)) return true;
+  const std::string name = names.NameOf(ResolvePicturePath(paths, page, path));
   line = std::string(key) + "images\\" + name;
   return true;
 }
@@ -34,6 +42,7 @@ bool RewritePath(std::string& line, std::string_view key, const CatalogPage& pag
 void WritePortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names,
                              const std::string& path) {
   TextFileWriter file(path);
+  const PagePathResolver paths(page, appDir);
   std::string line;
   for (const std::string& original : page.Text()) {
     // Only path lines are rewritten; the others are written as they are.
@@ -43,13 +52,25 @@ void WritePortablePageSource(const CatalogPage& page, const std::string& appDir,
     }
     line = original;
     // The background travels in images/ too, so it must be found there as well.
-    if (!RewritePath(line, "{背景音乐}=", page, appDir, names) &&
-        !RewritePath(line, "{背景图片}=", page, appDir, names)) {
-      RewritePath(line, "{$IMG}=", page, appDir, names);
+    if (!RewritePath(line, "{背景音乐}=", page, paths, appDir, names) &&
+        !RewritePath(line, "{背景图片}=", page, paths, appDir, names)) {
+      RewritePath(line, "{$IMG}=", page, paths, appDir, names);
     }
     file.Line(line);
   }
   file.Finish();
+}
+
+CopyList FilesToPack(const CopyList& files, const std::string& document,
+                     const std::string& appDir) {
+  if (ReceivedFolderOf(document, appDir).empty()) return files;
+  CopyList packed;
+  for (const CopiedFile& file : files) {
+    const bool shipped = file.source.rfind(appDir, 0) == 0 &&
+                         IsShippedEffectFile(file.source.substr(appDir.size()), appDir);
+    if (!shipped) packed.push_back(file);
+  }
+  return packed;
 }
 
 void PackPackage(const std::string& work, const std::string& source, bool book,
@@ -63,6 +84,42 @@ void PackPackage(const std::string& work, const std::string& source, bool book,
   std::sort(entries.begin(), entries.end(),
             [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
   WriteZip(package, entries, [&](int percent) { ZipProgress(ui, percent); });
+}
+
+void ReplacePackage(const std::string& made, const std::string& package) {
+  if (IsWriteProtected(package)) throw UserError("文件“" + package + "”是只读的。");
+  ReplaceFileWithCopy(made, package);
+}
+
+std::string KeepUnsavedPackage(const std::string& made, const std::string& package,
+                               const std::string& appDir) {
+  std::string name = FileNameOf(package);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  name += "_已修改.pga";
+  for (const std::string& folder : {FolderOf(package), appDir + "输出/"}) {
+    if (folder.empty()) continue;
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    std::string target = folder + name;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ignored)); ++n) {
+      target = folder + NumberedName(name, n);
+    }
+    try {
+      ReplaceFileWithCopy(made, target);
+      return target;
+    } catch (const UserError&) {
+      // the next place
+    }
+  }
+  return {};
+}
+
+std::string WriteBackFailedMessage(const std::string& reason, const std::string& kept) {
+  std::string text = "保存pga文件失败，可能一个pga文件处于写保护状态。";
+  if (!reason.empty()) text += "\n" + reason;
+  text += kept.empty() ? "\n修改后的内容仍在解开的文件夹中，下次打开这个包时可以选择保留。"
+                       : "\n修改后的包已另存为“" + kept + "”。";
+  return text;
 }
 
 }  // namespace pagora

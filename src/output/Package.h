@@ -20,9 +20,29 @@ class Ui;
 void WritePortablePageSource(const CatalogPage& page, const std::string& appDir, OutputNames& names,
                              const std::string& path);
 
+// The files of `files` that go into the package of `document` (a page or book file):
+// all of them, but for a received document the program's shipped backgrounds and
+// music, which its page source names where they are.
+CopyList FilesToPack(const CopyList& files, const std::string& document, const std::string& appDir);
+
 // Writes the package `package`: index.dat naming `source` (written into `work`), every
 // file below `work` under its relative name, and `pictures` under "images/".
 void PackPackage(const std::string& work, const std::string& source, bool book,
                  const CopyList& pictures, const std::string& package, Ui& ui);
+
+// Puts the new package `made` in place of the package `package` a document came from.
+// A package the user protected is not replaced behind their back (as the owner of its
+// folder, the program could): UserError, as for any other failure.
+void ReplacePackage(const std::string& made, const std::string& package);
+
+// Keeps a package `made` for `package` that could not be put in its place (a
+// write-protected file or share): beside it as "NAME_已修改.pga" (numbered when that name
+// is taken), or, where that folder cannot be written, in the default output folder
+// AppDir "输出". Never replaces a file. Returns where it went, or empty.
+std::string KeepUnsavedPackage(const std::string& made, const std::string& package,
+                               const std::string& appDir);
+
+// The message of a write-back that failed: why, and where the new package was kept.
+std::string WriteBackFailedMessage(const std::string& reason, const std::string& kept);
 
 }  // namespace pagora

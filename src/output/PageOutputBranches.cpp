@@ -80,7 +80,8 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
   const std::string content = work.Path() + "content/";
   std::filesystem::create_directories(content);
   WritePortablePageSource(page, context.appDir, *generated.names, content + "catalog.pgt");
-  const CopyList pictures = ExistingFiles(generated.names->Files());
+  const CopyList pictures =
+      FilesToPack(ExistingFiles(generated.names->Files()), page.Path(), context.appDir);
   if (generated.mode == OutputMode::PackageSource) {
     // The unpacked package: the page and its pictures in PAGEDIR, beside the user's
     // files. The page is what was made, so it is the result.

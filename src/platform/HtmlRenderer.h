@@ -22,7 +22,9 @@ class HtmlRenderer {
  public:
   virtual ~HtmlRenderer() = default;
   // Loads the file into a viewport `viewportWidth` pixels wide and returns once it is
-  // completely loaded (pictures included); false when it could not be loaded.
+  // completely loaded (pictures included); false when it could not be loaded. The
+  // document's scripts do not run, and it may load only files of its own folder and
+  // below: nothing else of this computer, nothing from the network.
   virtual bool Load(const std::string& path, int viewportWidth) = 0;
   // The document's title.
   virtual std::string Title() = 0;

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstring>
@@ -49,7 +50,13 @@ WebEngineRenderer::WebEngineRenderer(int tileRows)
   view_->setAttribute(Qt::WA_DontShowOnScreen);
   QWebEngineSettings* settings = view_->page()->settings();
   settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  // A page to be captured or printed may come from a stranger (a received package, a
+  // description pasted from the web): its own scripts never run, and it reaches no
+  // file outside the folder it lies in and nothing on the network. The program's own
+  // measuring and drawing scripts run in a world of their own, which this leaves on.
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  view_->page()->setUrlRequestInterceptor(&guard_);
   view_->resize(800, kMeasureHeight);
   view_->show();
 }
@@ -63,7 +70,8 @@ QVariant WebEngineRenderer::Evaluate(const QString& script) {
     bool done = false;
   };
   auto answer = std::make_shared<Answer>();
-  view_->page()->runJavaScript(script, [answer](const QVariant& value) {
+  view_->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                               [answer](const QVariant& value) {
     answer->value = value;
     answer->done = true;
   });
@@ -86,6 +94,7 @@ bool WebEngineRenderer::Load(const std::string& path, int viewportWidth) {
   width_ = viewportWidth;
   geometry_.reset();
   view_->resize(width_, kMeasureHeight);
+  guard_.SetFolder(QString::fromStdString(path).section(QLatin1Char('/'), 0, -2));
   auto finished = std::make_shared<std::optional<bool>>();
   const QMetaObject::Connection connection = QObject::connect(
       view_.get(), &QWebEngineView::loadFinished, [finished](bool ok) { *finished = ok; });

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/HtmlRenderer.h"
+#include "render/CaptureGuard.h"
 
 class QWebEngineView;
 
@@ -14,6 +15,7 @@ namespace pagora {
 // pixels high, so its scroll height is its own height even when it is short, and then
 // drawn in tiles: the view is scrolled to each tile and grabbed once a marker pixel
 // below the tile shows the colour set for that scroll, which proves the frame is new.
+// The page's own scripts are off and it loads nothing outside its folder (CaptureGuard).
 class WebEngineRenderer final : public HtmlRenderer {
  public:
   explicit WebEngineRenderer(int tileRows);
@@ -33,6 +35,7 @@ class WebEngineRenderer final : public HtmlRenderer {
   // returned in x and y.
   bool GrabAt(int& x, int& y, QImage& frame);
 
+  CaptureGuard guard_;  // outlives the view, whose page asks it
   std::unique_ptr<QWebEngineView> view_;
   int tileRows_;
   int width_ = 0;

@@ -20,64 +20,13 @@
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
 #include "editor/SaveFlows.h"
+#include "output/ReceivedFixtures.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace pagora {
 namespace {
-
-// Every file below `folder` (but below `skip`), with its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& folder, const std::string& skip) {
-  std::map<std::string, std::string> files;
-  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-       ++it) {
-    if (it->path().string().rfind(skip, 0) == 0) {
-      if (it->is_directory()) it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_regular_file()) files[it->path().string()] = test::ReadBytes(it->path().string());
-  }
-  return files;
-}
-
-struct HostileFixture {
-  test::TestContext t;
-  test::TempDir work;
-  std::string victim;
-
-  HostileFixture() {
-    test::InstallSmallTemplates(t.context.appDir);
-    test::MakeFolder(work / "home/.ssh");
-    test::WriteBytes(work / "home/.ssh/id_rsa", "PRIVATE KEY");
-    victim = work / "home/victim.pgt";
-    Lines page = CreateNewPageText(t.context.appDir, t.clock).lines;
-    test::WriteLines(victim, page);
-  }
-
-  // A package of the given entries (name -> content); index.dat first when given.
-  std::string Package(const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& entries) {
-    const std::string folder = work / ("src-" + name + "/");
-    test::MakeFolder(folder);
-    std::vector<ZipEntry> zip;
-    int n = 0;
-    for (const auto& [entry, content] : entries) {
-      const std::string file = folder + std::to_string(n++);
-      test::WriteBytes(file, content);
-      zip.push_back({file, entry});
-    }
-    const std::string path = work / name;
-    test::MakeFolder(FolderOf(path));
-    WriteZip(path, zip, nullptr);
-    return path;
-  }
-
-  std::string PageText() {
-    Lines page = CreateNewPageText(t.context.appDir, t.clock).lines;
-    return EncodeTextLines(page);
-  }
-};
 
 // Names in index.dat that lead out of the package, name a folder or nothing: refused
 // with their message, the unpacked folder removed, the victim page untouched.
@@ -171,6 +120,7 @@ TEST(HostileInput, PackagesOfTheSameNameNeverShareAFolder) {
   // unpacked afresh into its own folder.
   EXPECT_EQ(test::ReadBytes(f.t.context.appDir + "tmp/catalog/images/first.jpg"), "first");
   test::WriteBytes(f.t.context.appDir + "tmp/catalog/images/stale.jpg", "stale");
+  f.t.ui.answers.push_back(Answer::Yes);  // the folder changed since: throw that away
   EditorSession again(f.t.context);
   ASSERT_TRUE(OpenPackage(again, first));
   EXPECT_EQ(again.page.Path(), f.t.context.appDir + "tmp/catalog/catalog.pgt");
@@ -252,27 +202,18 @@ void WriteOverlappingZip(const std::string& path, int entries, uint32_t size) {
 }
 
 // Zip bombs: refused by the stated sizes before a byte is written, with a message that
-// says which limit; nothing is left in the unpack folder.
+// says which limit; nothing is left in the unpack folder. One entry that packs very
+// well is no bomb (the program's own packages hold such pictures).
 TEST(HostileInput, ZipBombsAreRefusedBeforeWriting) {
   HostileFixture f;
-  struct Case {
-    int entries;
-    uint32_t size;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {1, uint32_t(32) << 20, "“images/0.jpg”解压后是压缩时的"},    // one entry, a huge ratio
-      {200, uint32_t(32) << 20, "“images/0.jpg”解压后是压缩时的"},  // 6.4 GB stated
-  };
-  for (const Case& c : cases) {
-    const std::string package = f.work / "bomb.pga";
-    WriteOverlappingZip(package, c.entries, c.size);
-    EditorSession session(f.t.context);
-    EXPECT_FALSE(OpenPackage(session, package));
-    EXPECT_NE(f.t.ui.messages.back().find(c.reason), std::string::npos) << f.t.ui.messages.back();
-    EXPECT_NE(f.t.ui.messages.back().find("倍的上限，可能是恶意文件"), std::string::npos);
-    EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/bomb"));
-  }
+  const std::string package = f.work / "bomb.pga";
+  WriteOverlappingZip(package, 200, uint32_t(32) << 20);  // 6.4 GB stated
+  EditorSession session(f.t.context);
+  EXPECT_FALSE(OpenPackage(session, package));
+  EXPECT_NE(f.t.ui.messages.back().find("解压后超过 4096 MB 的上限，可能是恶意文件"),
+            std::string::npos)
+      << f.t.ui.messages.back();
+  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/bomb"));
   // The total and the count have limits of their own.
   WriteOverlappingZip(f.work / "many.zip", 30, 1 << 20);
   ExtractLimits limits;
