@@ -96,10 +96,13 @@ std::string KeepUnsavedPackage(const std::string& made, const std::string& packa
   std::string name = FileNameOf(package);
   if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   name += "_已修改.pga";
-  for (const std::string& folder : {FolderOf(package), appDir + "输出/"}) {
-    if (folder.empty()) continue;
+  const std::string outputFolder = appDir + "输出/";
+  for (const std::string& folder : {FolderOf(package), outputFolder}) {
     std::error_code ignored;
-    fs::create_directories(folder, ignored);
+    // The package's own folder is never made: where it is gone (a drive taken out), a
+    // new one would lie on whatever is there now.
+    if (folder == outputFolder) fs::create_directories(folder, ignored);
+    if (folder.empty() || !FolderExists(folder)) continue;
     std::string target = folder + name;
     for (int n = 2; fs::exists(fs::symlink_status(target, ignored)); ++n) {
       target = folder + NumberedName(name, n);

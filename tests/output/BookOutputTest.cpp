@@ -167,11 +167,14 @@ TEST(BookOutput, PackageOpensBackAsTheBook) {
   again.page.StoreSetting("{Catalog名称}", "再改");
   f.t.ui.folders.push_back(std::nullopt);  // the page has no output folder of its own
   EXPECT_FALSE(SavePage(again));
-  // The reason follows: here the folder is missing, no write protection.
+  // The reason follows (here the folder is missing, no write protection), and where
+  // the edited package was kept: not in a folder made anew where the package was.
   EXPECT_EQ(f.t.ui.messages.back(),
             "[错误] 保存pga文件失败，可能一个pga文件处于写保护状态。\n"
             "无法写入文件“" +
-                (f.work / "no/such/folder/x.pga") + "”：文件或文件夹不存在");
+                (f.work / "no/such/folder/x.pga") + "”：文件或文件夹不存在\n修改后的包已另存为“" +
+                f.t.context.appDir + "输出/x_已修改.pga”。");
+  EXPECT_FALSE(fs::exists(f.work / "no"));
 }
 
 // A book whose first entry is missing and whose default page is none of its entries
