@@ -11,6 +11,7 @@
 #include "base/UserError.h"
 #include "cli/CliSupport.h"
 #include "document/CatalogBook.h"
+#include "document/NewPageNumber.h"
 #include "document/PageRepair.h"
 #include "editor/CellText.h"
 #include "editor/EditorSession.h"
@@ -36,8 +37,10 @@ int NewCommand(const std::vector<std::string>& args, Context& context, bool answ
     book.Save();
     return kExitOk;
   }
+  Lines text = CreateNewPageText(context.appDir, context.clock).lines;
+  AssignNewPageNumber(text, context.appDir, context.clock);
   CatalogPage page;
-  page.ReplaceText(CreateNewPageText(context.appDir, context.clock).lines);
+  page.ReplaceText(std::move(text));
   page.SaveText(path);
   return kExitOk;
 }

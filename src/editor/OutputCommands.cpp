@@ -75,7 +75,8 @@ std::string ExportPageImages(EditorSession& session,
     source = GeneratePage(session.page, numbers, session.context, generation, &branches);
     if (source.empty()) return {};
     return ConvertHtmlToPictures(source, oneImage, pdf,
-                                 ResolvePageDir(session.page, session.context), session.context);
+                                 ResolvePageDir(session.page, session.context), session.page.Path(),
+                                 session.context);
   } else if (HasExtension(*selectedEntry, ".PGT")) {
     ui.ShowMessage(
         "错误",
@@ -94,7 +95,7 @@ std::string ExportPageImages(EditorSession& session,
     return {};
   }
   if (source.empty()) return {};
-  return ConvertHtmlToPictures(source, oneImage, pdf, "", session.context);
+  return ConvertHtmlToPictures(source, oneImage, pdf, "", source, session.context);
 }
 
 std::string PagePicturesCommand(EditorSession& session,

@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
+#include "document/NewPageNumber.h"
 #include "platform/Context.h"
 
 namespace pagora {
@@ -35,6 +36,7 @@ bool CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context) {
   page.Clear();
   grid.ResetGrid();
   NewPageText text = CreateNewPageText(context.appDir, context.clock);
+  AssignNewPageNumber(text.lines, context.appDir, context.clock);
   page.ReplaceText(std::move(text.lines));
   page.SetModified(true);
   return text.fromDefaultsFile;

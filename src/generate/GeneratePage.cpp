@@ -354,7 +354,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     const char* kind = mode == OutputMode::Html            ? "page-html"
                        : mode == OutputMode::PackageSource ? "page-source"
                                                            : OutputFolder::kSingleFile;
-    folder.emplace(pageDir, kind, ui);
+    folder.emplace(pageDir, kind, page.Path(), ui);
   }
   // The folder outputs put the pictures beside the user's files: a name the user's own
   // file has is not given to a different picture.

@@ -1,5 +1,7 @@
 #include "generate/OutputFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
@@ -62,17 +66,44 @@ constexpr const char* kTemporary = "temp";
 // A recorded temporary file not written to for this long was left by a stopped output.
 constexpr std::chrono::minutes kAbandonedAfter{10};
 
-OutputFolder::OutputFolder(std::string folder, std::string kind, Ui& ui)
+// The folders this process holds locked: an output nested in another (never two runs
+// of one folder at once here) must not wait for itself.
+std::mutex heldMutex;
+std::set<std::string> heldFolders;
+
+OutputFolder::OutputFolder(std::string folder, std::string kind, std::string owner, Ui& ui)
     : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui) {
+  std::error_code error;
+  owner_ = owner.empty() ? std::string() : fs::absolute(owner, error).lexically_normal().string();
+  Lock();
   ReadRecord();
+}
+
+void OutputFolder::Lock() {
+  {
+    std::lock_guard<std::mutex> guard(heldMutex);
+    if (!heldFolders.insert(folder_).second) return;
+    heldHere_ = true;
+  }
+  lock_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_ < 0) return;  // a folder that is not there yet holds nothing to share
+  // Another output is writing into this folder: wait for it, saying so.
+  for (int waited = 0; flock(lock_, LOCK_EX | LOCK_NB) != 0; ++waited) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (waited % 10 == 0) {
+      ui_.ShowProgress("另一个输出正在写入文件夹“" + folder_ + "”，等待它完成……", 0, 100);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 void OutputFolder::ReadRecord() {
   const std::string path = folder_ + kRecordName;
   if (!FileExists(path)) return;
   for (const std::string& line : ReadTextLines(path).lines) {
+    // kind, size, time, file, and the owner since owners are kept.
     const std::vector<std::string> parts = SplitAt(line, '\t');
-    if (parts.size() != 4 || !InsideName(parts[3])) continue;
+    if ((parts.size() != 4 && parts.size() != 5) || !InsideName(parts[3])) continue;
     if (parts[0] == kTemporary) {
       // Left by an output that was stopped while making it. Only a name of our own
       // temporary files: a damaged or edited record must not name a user's file. One
@@ -86,7 +117,7 @@ void OutputFolder::ReadRecord() {
       }
       continue;
     }
-    Stamp stamp{parts[0], 0, 0};
+    Stamp stamp{parts[0], 0, 0, parts.size() == 5 ? parts[4] : std::string()};
     try {
       stamp.size = std::stoull(parts[1]);
       stamp.time = std::stoll(parts[2]);
@@ -101,7 +132,7 @@ void OutputFolder::SaveRecord() const {
   Lines lines;
   for (const auto& [relative, stamp] : record_) {
     lines.push_back(stamp.kind + "\t" + std::to_string(stamp.size) + "\t" +
-                    std::to_string(stamp.time) + "\t" + relative);
+                    std::to_string(stamp.time) + "\t" + relative + "\t" + stamp.owner);
   }
   for (const std::string& temp : temps_) {
     lines.push_back(std::string(kTemporary) + "\t0\t0\t" + temp);
@@ -125,10 +156,24 @@ bool OutputFolder::Unchanged(const std::string& relative, const Stamp& stamp) co
   return !error && time == stamp.time;
 }
 
+bool OutputFolder::OwnedHere(const Stamp& stamp) const {
+  // A file of a document that is gone (moved, renamed, deleted) has no one else to
+  // serve: the run that made it is most likely this one's own page under its new name.
+  return stamp.owner.empty() || stamp.owner == owner_ || !FileExists(stamp.owner);
+}
+
 bool OutputFolder::IsOurs(const std::string& relative) const {
   const auto [first, last] = record_.equal_range(relative);
   for (auto it = first; it != last; ++it) {
-    if (Unchanged(relative, it->second)) return true;
+    if (OwnedHere(it->second) && Unchanged(relative, it->second)) return true;
+  }
+  return false;
+}
+
+bool OutputFolder::IsOthers(const std::string& relative) const {
+  const auto [first, last] = record_.equal_range(relative);
+  for (auto it = first; it != last; ++it) {
+    if (!OwnedHere(it->second) && Unchanged(relative, it->second)) return true;
   }
   return false;
 }
@@ -147,7 +192,7 @@ OutputFolder::State OutputFolder::StateOf(const std::string& relative,
   if (!source.empty() && fs::is_regular_file(status) && SameFileContent(source, target.string())) {
     return State::Same;
   }
-  return State::Users;
+  return IsOthers(relative) ? State::Others : State::Users;
 }
 
 bool OutputFolder::AskReplace(const std::string& relative) {
@@ -162,7 +207,9 @@ bool OutputFolder::AskReplace(const std::string& relative) {
 }
 
 bool OutputFolder::Refuses(const std::string& relative, const std::string& source) {
-  if (StateOf(relative, source) != State::Users) return false;
+  const State state = StateOf(relative, source);
+  if (state == State::Others) return true;  // another page's picture: the next name
+  if (state != State::Users) return false;
   // A name the user kept is kept for every picture, and each picture asks once: the
   // numbered names after a No are passed over silently.
   if (declinedNames_.count(relative) || !askedSources_.insert(source).second) return true;
@@ -178,6 +225,10 @@ std::string OutputFolder::Claim(const std::string& relative) {
   std::string name = relative;
   for (int n = 2;; ++n) {
     const State state = StateOf(name, "");
+    if (state == State::Others) {
+      name = NumberedRelative(relative, n);  // another page's or book's: kept, unasked
+      continue;
+    }
     if (state != State::Users) return name;
     std::error_code error;
     if (n == 2 && !fs::is_directory(folder_ + name, error) && AskReplace(name)) return name;
@@ -195,6 +246,14 @@ void OutputFolder::Prepare(const std::string& relative) {
 }
 
 OutputFolder::~OutputFolder() {
+  struct Unlock {
+    OutputFolder& folder;
+    ~Unlock() {
+      if (folder.lock_ >= 0) close(folder.lock_);  // closing lets the lock go
+      std::lock_guard<std::mutex> guard(heldMutex);
+      if (folder.heldHere_) heldFolders.erase(folder.folder_);
+    }
+  } unlock{*this};
   if (committed_ || added_.empty()) return;
   std::error_code error;
   for (const std::string& relative : added_) {
@@ -215,7 +274,7 @@ void OutputFolder::Land(const std::string& from, const std::string& relative) {
   const uintmax_t size = fs::file_size(from, error);
   const long long time = error ? 0 : TimeOf(from, error);
   if (error) throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
-  record_.emplace(relative, Stamp{kind_, size, time});
+  record_.emplace(relative, Stamp{kind_, size, time, owner_});
   SaveRecord();
   const bool existed = fs::exists(fs::symlink_status(folder_ + relative, error));
   fs::rename(from, folder_ + relative, error);
@@ -277,12 +336,17 @@ void OutputFolder::Write(const std::string& relative, const Lines& lines) {
 void OutputFolder::Copy(const std::string& source, const std::string& relative) {
   const State state = StateOf(relative, source);
   if (state == State::Same) {
-    if (IsOurs(relative)) written_.insert(relative);  // still ours: an earlier run's bytes
+    // An earlier run's bytes, or another document's that this output shares: recorded
+    // for this run too, so neither document's next run takes it from the other. A
+    // file of the user's stays the user's.
+    if (IsOurs(relative) || IsOthers(relative)) written_.insert(relative);
     return;
   }
-  // A different file of the user's under a fixed name (a navigation picture, a file of
-  // an imported page's folder) is replaced only when the user says so.
-  if (state == State::Users && (declinedNames_.count(relative) || !AskReplace(relative))) {
+  // A different file of the user's, or of another page's or book's output, under a
+  // fixed name (a navigation picture, a file of an imported page's folder) is replaced
+  // only when the user says so.
+  if ((state == State::Users || state == State::Others) &&
+      (declinedNames_.count(relative) || !AskReplace(relative))) {
     declinedNames_.insert(relative);
     return;
   }
@@ -319,20 +383,26 @@ void OutputFolder::Commit() {
   committed_ = true;
   std::error_code error;
   std::multimap<std::string, Stamp> kept;
+  std::set<std::string> unused;  // this document's earlier files of this kind, not made again
   for (const auto& [relative, stamp] : record_) {
-    if (written_.count(relative) || !Unchanged(relative, stamp)) continue;
-    if (stamp.kind == kind_ && kind_ != kSingleFile) {
-      fs::remove(folder_ + relative, error);
+    const bool here = OwnedHere(stamp);
+    if ((here && written_.count(relative)) || !Unchanged(relative, stamp)) continue;
+    if (here && stamp.kind == kind_ && kind_ != kSingleFile) {
+      unused.insert(relative);
       continue;
     }
     kept.emplace(relative, stamp);
+  }
+  // Removed only when no other document's output uses the file as well.
+  for (const std::string& relative : unused) {
+    if (!kept.count(relative) && !written_.count(relative)) fs::remove(folder_ + relative, error);
   }
   for (const std::string& relative : written_) {
     const fs::path path = folder_ + relative;
     const uintmax_t size = fs::file_size(path, error);
     if (error) continue;
     const long long time = TimeOf(path, error);
-    if (!error) kept.emplace(relative, Stamp{kind_, size, time});
+    if (!error) kept.emplace(relative, Stamp{kind_, size, time, owner_});
   }
   record_ = std::move(kept);
   SaveRecord();

@@ -24,6 +24,15 @@ class Ui;
 // Every file is written under a temporary name and renamed into place, and the record
 // names it before it lands, so an output killed at any moment leaves no file that a
 // later output would take for the user's.
+//
+// The record also says which page or book (its file, the owner) made each file. A run
+// replaces and removes only its own document's files: another document's file of the
+// name it wants is passed over for a numbered name, never replaced, so a page and a
+// book, or two pages of one number, output into one folder keep their own pictures.
+// A file whose document is gone (moved, deleted) is no longer anyone else's.
+//
+// A run holds the folder's lock from the first read of the record to the last write:
+// a second output into the same folder, in this program or another, waits for it.
 class OutputFolder {
  public:
   static constexpr const char* kRecordName = ".pagora-output";
@@ -32,7 +41,8 @@ class OutputFolder {
   // kind made and it did not make again. Single files are never removed that way.
   static constexpr const char* kSingleFile = "file";
 
-  OutputFolder(std::string folder, std::string kind, Ui& ui);
+  // `owner`: the page or book file the output is made of (empty: an unsaved page).
+  OutputFolder(std::string folder, std::string kind, std::string owner, Ui& ui);
   // An output that ends without Commit (it failed) takes back the files it added: the
   // folder holds the earlier output, not half of a new one.
   ~OutputFolder();
@@ -63,16 +73,21 @@ class OutputFolder {
   void Commit();
 
  private:
-  enum class State { Free, Ours, Same, Users };
+  enum class State { Free, Ours, Same, Others, Users };
   struct Stamp {
     std::string kind;
     uintmax_t size = 0;
     long long time = 0;
+    std::string owner;  // empty in records written before owners were kept: anyone's
   };
 
   State StateOf(const std::string& relative, const std::string& source) const;
   bool Unchanged(const std::string& relative, const Stamp& stamp) const;
   bool IsOurs(const std::string& relative) const;
+  // Made for another page or book that still exists, and unchanged since.
+  bool IsOthers(const std::string& relative) const;
+  bool OwnedHere(const Stamp& stamp) const;
+  void Lock();
   bool AskReplace(const std::string& relative);
   void Prepare(const std::string& relative);
   // Makes the file through a temporary file beside it that `fill` writes.
@@ -87,7 +102,10 @@ class OutputFolder {
 
   std::string folder_;
   std::string kind_;
+  std::string owner_;
   Ui& ui_;
+  int lock_ = -1;          // the folder, opened and locked for this run
+  bool heldHere_ = false;  // this run took the folder's place among those held
   std::multimap<std::string, Stamp> record_;  // earlier runs' files and this run's
   std::set<std::string> temps_;               // temporary files being made
   std::set<std::string> written_;             // this run's files

@@ -168,7 +168,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   // The quotation as a spreadsheet is made from the pages themselves, not from their
   // generated HTML.
   if (request.kind == BookOutputKind::Xlsx) {
-    OutputFolder destination(bookDir, OutputFolder::kSingleFile, ui);
+    OutputFolder destination(bookDir, OutputFolder::kSingleFile, book.Path(), ui);
     TempFolder work(context.appDir + "tmp", "xlsx");
     const std::string made = work.Path() + bookName + ".xlsx";
     const std::vector<QuotationSheet> sheets = BookQuotationSheets(book, context);
@@ -197,7 +197,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   const bool package = request.kind == BookOutputKind::Package;
   const bool folderKind =
       request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Preview;
-  OutputFolder destination(bookDir, DestinationKind(request.kind), ui);
+  OutputFolder destination(bookDir, DestinationKind(request.kind), book.Path(), ui);
   // The navigation, under the names the folder lets us use; no other file takes them.
   std::string left = "left.htm", control = "control_new.htm", index = "index.htm";
   if (folderKind) {

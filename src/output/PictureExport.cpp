@@ -150,7 +150,8 @@ std::vector<std::string> CapturedFiles(const Thtm2jpg2& renderer, const std::str
 }  // namespace
 
 std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
-                                  const std::string& targetFolder, Context& context) {
+                                  const std::string& targetFolder, const std::string& owner,
+                                  Context& context) {
   Ui& ui = context.ui;
   if (pdf) oneImage = false;
   const std::string source = SingleBackslashes(html);
@@ -174,7 +175,7 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
   // leave no old ones behind); a PDF is one file.
   const std::string kind =
       pdf ? std::string(OutputFolder::kSingleFile) : (oneImage ? "jpg:" : "jpg-paged:") + stem;
-  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder, kind, ui);
+  OutputFolder target(targetFolder.empty() ? FolderOf(source) : targetFolder, kind, owner, ui);
   std::string result;
   for (const std::string& file : made) {
     const std::string placed = target.Claim(FileNameOf(file));

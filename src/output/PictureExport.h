@@ -50,8 +50,10 @@ class Thtm2jpg2 {
 // Turns one HTML file into pictures or a PDF, made in a temporary folder and then put
 // into `targetFolder` (the HTML's own folder when empty) beside whatever the user keeps
 // there; returns the PDF or the (first) picture, or empty when nothing was made.
+// `owner` is the page or web page the pictures are of (the output folder's record).
 std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool pdf,
-                                  const std::string& targetFolder, Context& context);
+                                  const std::string& targetFolder, const std::string& owner,
+                                  Context& context);
 
 // The pictures (or the PDF TITLE.pdf) of a book's generated HTML files, made in
 // `outFolder`: `names` are below BOOKDIR/images/, `stems` name each one's pictures

@@ -236,7 +236,7 @@ TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
                    {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd",
                     "temp\t0\t0\t.IMG_0003.jpg.tmp-Ef34Gh"});
   test::ScriptedUi ui;
-  OutputFolder output(folder, "html", ui);
+  OutputFolder output(folder, "html", "", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
   // Another output at work on the folder at the same moment keeps its file.
@@ -251,7 +251,7 @@ TEST(OutputSafety, AFailedWriteNamesTheFileBeingMade) {
   test::MakeFolder(folder + OutputFolder::kRecordName);  // the record cannot be written
   test::WriteBytes(dir / "made.zip", "zip");
   test::ScriptedUi ui;
-  OutputFolder output(folder, "html", ui);
+  OutputFolder output(folder, "html", "", ui);
   for (const auto& [what, write] : std::vector<std::pair<std::string, std::function<void()>>>{
            {"Q1.htm", [&] { output.Write("Q1.htm", {"<p>"}); }},
            {"Q1.zip", [&] { output.MoveIn(dir / "made.zip", "Q1.zip"); }}}) {

@@ -155,7 +155,7 @@ void RenderTest::APdfHasOnePagePerPicture() {
   test::MakeFolder(dir / "images");
   test::WriteBytes(dir / "images/x.gif", "GIF89a");
   WritePage(dir / "Q1.htm", 2100);
-  const std::string pdf = ConvertHtmlToPictures(dir / "Q1.htm", false, true, "", t.context);
+  const std::string pdf = ConvertHtmlToPictures(dir / "Q1.htm", false, true, "", dir / "Q1.htm", t.context);
   QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(dir / "Q1.pdf"));
   // The PDF joins the page and its pictures, which stay; the pictures it was made of are
   // gone with the temporary folder.
