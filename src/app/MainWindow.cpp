@@ -291,7 +291,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   midi_.Stop();
-  CleanUpOnClose(context_);
+  CleanUpOnClose(session_);
   event->accept();
 }
 

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
+#include "base/FolderLock.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/SystemError.h"
 #include "base/UserError.h"
 
@@ -18,8 +22,11 @@ namespace pagora {
 
 namespace {
 
-// "PREFIX-PID-XXXXXX": the process a work folder belongs to, or 0 for other names.
-pid_t OwnerOf(const std::string& name) {
+constexpr std::string_view kRunPrefix = "run-";
+
+// "PREFIX-PID-XXXXXX", as earlier versions named their work folders: the process it
+// belongs to, or 0 for other names.
+pid_t OldOwnerOf(const std::string& name) {
   const size_t last = name.rfind('-');
   if (last == std::string::npos || last == 0 || name.size() - last != 7) return 0;
   const size_t first = name.rfind('-', last - 1);
@@ -32,24 +39,75 @@ pid_t OwnerOf(const std::string& name) {
   return pid;
 }
 
-// Work folders whose process is gone (killed, or a crash) are removed by the next one.
-void RemoveAbandoned(const std::string& parent) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(parent, error)) {
-    const pid_t owner = OwnerOf(entry.path().filename().string());
-    if (owner <= 0 || owner == getpid() || !entry.is_directory(error)) continue;
-    if (kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
-  }
+// The working folder of each parent this program has used, locked until it ends.
+struct RunFolder {
+  std::string path;
+  FolderLock lock;
+};
+std::mutex runMutex;
+std::map<std::string, RunFolder>& RunFolders() {
+  static std::map<std::string, RunFolder> folders;
+  return folders;
 }
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string& parent, const std::string& prefix) {
+bool IsProgramWorkFolderName(const std::string& name) {
+  return StartsWith(name, kRunPrefix);
+}
+
+void RemoveAbandonedWorkFolders(const std::string& parent) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(parent, error)) {
+    if (!entry.is_directory(error)) continue;
+    const std::string name = entry.path().filename().string();
+    if (IsProgramWorkFolderName(name)) {
+      // Its program is gone when its lock is free; held while removing it, so a
+      // program starting now cannot take it meanwhile.
+      FolderLock lock(entry.path().string());
+      if (lock.TryLock() && !lock.Nested()) {
+        fs::remove_all(entry.path(), error);
+      }
+      continue;
+    }
+    const pid_t owner = OldOwnerOf(name);
+    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) {
+      fs::remove_all(entry.path(), error);
+    }
+  }
+}
+
+std::string ProgramWorkFolder(const std::string& parent) {
+  const std::string key = WithTrailingSlash(parent);
+  std::lock_guard<std::mutex> guard(runMutex);
+  auto found = RunFolders().find(key);
+  if (found != RunFolders().end()) {
+    if (FolderExists(found->second.path)) return found->second.path;
+    RunFolders().erase(found);  // removed with its parent: made again
+  }
   std::error_code error;
   fs::create_directories(parent, error);
-  RemoveAbandoned(parent);
-  std::string pattern =
-      WithTrailingSlash(parent) + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
+  RemoveAbandonedWorkFolders(parent);
+  std::string pattern = key + std::string(kRunPrefix) + std::to_string(getpid()) + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    throw UserError("无法建立临时文件夹“" + parent + "”：" + SystemErrorText(errno));
+  }
+  RunFolder run{pattern + "/", FolderLock(pattern)};
+  run.lock.TryLock();
+  return RunFolders().emplace(key, std::move(run)).first->second.path;
+}
+
+void RemoveProgramWorkFolder(const std::string& parent) {
+  std::lock_guard<std::mutex> guard(runMutex);
+  const auto found = RunFolders().find(WithTrailingSlash(parent));
+  if (found == RunFolders().end()) return;
+  std::error_code error;
+  fs::remove_all(found->second.path, error);
+  RunFolders().erase(found);
+}
+
+TempFolder::TempFolder(const std::string& parent, const std::string& prefix) {
+  std::string pattern = ProgramWorkFolder(parent) + prefix + "-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     throw UserError("无法建立临时文件夹“" + parent + "”：" + SystemErrorText(errno));
   }

@@ -4,9 +4,22 @@
 
 namespace pagora {
 
-// A private folder for one operation's work, made fresh under `parent` (created when
-// missing) and removed with everything in it when the operation ends, however it ends.
-// Outputs are built here, so their clean-up can never reach the user's files.
+// The working folder of this running program under `parent` (AppDir "tmp"):
+// "run-PID-XXXXXX", made on first use and locked until the program ends, so another
+// program (a second window, the command line) never takes it for an abandoned one.
+std::string ProgramWorkFolder(const std::string& parent);
+// True for the name of a program's working folder.
+bool IsProgramWorkFolderName(const std::string& name);
+// Removes this program's working folder under `parent` (when it closes).
+void RemoveProgramWorkFolder(const std::string& parent);
+// Removes the working folders under `parent` of programs that are gone (their lock is
+// free: killed, or crashed), and those of earlier versions whose process is gone.
+void RemoveAbandonedWorkFolders(const std::string& parent);
+
+// A private folder for one operation's work, made fresh in the program's working
+// folder under `parent` and removed with everything in it when the operation ends,
+// however it ends. Outputs are built here, so their clean-up can never reach the
+// user's files.
 class TempFolder {
  public:
   TempFolder(const std::string& parent, const std::string& prefix);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/FolderLock.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
+#include "document/PagePaths.h"
 #include "editor/BookOperations.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
@@ -112,13 +115,32 @@ bool CloseQuery(EditorSession& session) {
   return answer == Answer::No || SavePage(session);
 }
 
-void CleanUpOnClose(Context& context) {
+void CleanUpOnClose(EditorSession& session) {
+  Context& context = session.context;
   BusyCursor busy(context.ui);
+  session.packageLock.Release();
+  const std::string tmp = context.appDir + "tmp";
+  RemoveProgramWorkFolder(tmp);
+  RemoveAbandonedWorkFolders(tmp);
+  RemoveIdleUnpackedPackages(context.appDir);
+  // The rest (the preview page, files of earlier versions) goes, but in folders that
+  // a running program holds or that hold a package.
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(context.appDir + "tmp", error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file()) continue;
-    if (!fs::remove(it->path(), error)) break;  // a file in use: the rest stays for next time
+  for (const auto& entry : fs::directory_iterator(tmp, error)) {
+    const std::string path = entry.path().string();
+    if (entry.is_regular_file(error)) {
+      fs::remove(path, error);
+      continue;
+    }
+    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(path + "/" + kReceivedMark) ||
+        IsProgramWorkFolderName(entry.path().filename().string())) {
+      continue;
+    }
+    for (auto it = fs::recursive_directory_iterator(path, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      if (!it->is_regular_file()) continue;
+      if (!fs::remove(it->path(), error)) break;  // a file in use: the rest stays for next time
+    }
   }
 }
 

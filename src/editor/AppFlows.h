@@ -24,8 +24,11 @@ bool SavePageAs(EditorSession& session);
 void OpenCommand(EditorSession& session, int filterIndex);
 // The window is about to close: false keeps it open.
 bool CloseQuery(EditorSession& session);
-// The window closed: the files below AppDir/tmp are deleted (folders stay).
-void CleanUpOnClose(Context& context);
+// The window closed: what it kept below AppDir/tmp goes (its working folder, the
+// preview), with what programs that are gone left there. A folder another running
+// program holds (its working folder, a package open in it) stays, and so does an
+// unpacked package with edits that never reached the package.
+void CleanUpOnClose(EditorSession& session);
 
 // What the program does with its command line (paths, also several in one argument,
 // one a line) once the window shows.

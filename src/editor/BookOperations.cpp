@@ -61,6 +61,7 @@ bool OpenBook(EditorSession& session, const std::string& path, bool openPage) {
     OpenPage(session.page, session.grid, session.context, session.book.EntryPath(*k));
   }
   session.fromPackage = false;
+  session.packageLock.Release();
   session.pendingNewBook.clear();
   return true;
 }

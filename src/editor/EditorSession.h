@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FolderLock.h"
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
 #include "editor/ProductGrid.h"
@@ -34,6 +35,9 @@ struct EditorSession {
   bool fromPackage = false;
   bool packageHoldsBook = false;
   std::string packagePath;
+  // The folder the package is unpacked into, locked while it is open here: another
+  // window opening the same package unpacks it elsewhere, and no clean-up empties it.
+  FolderLock packageLock;
   // "保存为默认设置" of the settings dialog, kept between its showings.
   bool saveAsDefault = false;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/FolderLock.h"
 #include "base/KeyValueLines.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -43,6 +44,7 @@ std::string UnpackFolder(const std::string& tmp, const std::string& package) {
   for (int n = 1;; ++n) {
     const std::string folder = tmp + (n == 1 ? stem : stem + "_" + std::to_string(n)) + "/";
     if (!FolderExists(folder)) return folder;
+    if (IsFolderLocked(folder)) continue;  // open in another window: never emptied
     const std::string mark = folder + kReceivedMark;
     if (!FileExists(mark)) return folder;
     const Lines lines = ReadTextLines(mark).lines;
@@ -149,7 +151,10 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
   Ui& ui = context.ui;
   const std::string tmp = context.appDir + "tmp/";
   BusyCursor busy(ui);
+  // Opening the package that is open here again unpacks it into the same folder.
+  if (session.packagePath == path) session.packageLock.Release();
   const std::string destination = UnpackFolder(tmp, path);
+  FolderLock lock(destination);
   // Edits that never reached the package are not thrown away unasked.
   const bool keepEdits =
       HoldsUnsavedEdits(destination, path) &&
@@ -172,6 +177,7 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
     fs::remove_all(destination, error);
     fs::create_directories(destination, error);
     WriteTextLines(destination + kReceivedMark, {path});
+    lock.TryLock();
     try {
       extracted = ExtractZip(path, destination);
     } catch (const ArchiveWriteError& reason) {
@@ -214,10 +220,26 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
   }
   if (!keepEdits) WriteMark(destination, path);
   cleanup.keep = true;
+  lock.TryLock();
+  session.packageLock = std::move(lock);
   session.fromPackage = true;
   session.packageHoldsBook = book;
   session.packagePath = path;
   return true;
+}
+
+void RemoveIdleUnpackedPackages(const std::string& appDir) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(appDir + "tmp", error)) {
+    const std::string folder = WithTrailingSlash(entry.path().string());
+    const std::string mark = folder + kReceivedMark;
+    if (!entry.is_directory(error) || !FileExists(mark)) continue;
+    FolderLock lock(folder);
+    if (!lock.TryLock() || lock.Nested()) continue;  // open in a window
+    const Lines lines = ReadTextLines(mark).lines;
+    if (!lines.empty() && HoldsUnsavedEdits(folder, lines.front())) continue;
+    fs::remove_all(folder, error);
+  }
 }
 
 bool WritePackageBack(EditorSession& session) {

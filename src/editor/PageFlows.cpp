@@ -29,6 +29,7 @@ bool OpenSessionPage(EditorSession& session, const std::string& path) {
   if (!OpenPage(session.page, session.grid, session.context, path)) return false;
   if (session.panelCaption.empty()) session.panelCaption = "页面文件：" + path;
   session.fromPackage = false;
+  session.packageLock.Release();
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "generate/OutputFolder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +7,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "base/AtomicFile.h"
+#include "base/FolderLock.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/SystemError.h"
@@ -66,35 +64,19 @@ constexpr const char* kTemporary = "temp";
 // A recorded temporary file not written to for this long was left by a stopped output.
 constexpr std::chrono::minutes kAbandonedAfter{10};
 
-// The folders this process holds locked: an output nested in another (never two runs
-// of one folder at once here) must not wait for itself.
-std::mutex heldMutex;
-std::set<std::string> heldFolders;
-
 OutputFolder::OutputFolder(std::string folder, std::string kind, std::string owner, Ui& ui)
-    : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui) {
+    : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui), lock_(folder_) {
   std::error_code error;
   owner_ = owner.empty() ? std::string() : fs::absolute(owner, error).lexically_normal().string();
-  Lock();
-  ReadRecord();
-}
-
-void OutputFolder::Lock() {
-  {
-    std::lock_guard<std::mutex> guard(heldMutex);
-    if (!heldFolders.insert(folder_).second) return;
-    heldHere_ = true;
-  }
-  lock_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock_ < 0) return;  // a folder that is not there yet holds nothing to share
-  // Another output is writing into this folder: wait for it, saying so.
-  for (int waited = 0; flock(lock_, LOCK_EX | LOCK_NB) != 0; ++waited) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
+  // Another output is writing into this folder: wait for it, saying so. (A folder that
+  // is not there yet holds nothing to share.)
+  for (int waited = 0; !lock_.TryLock() && FolderExists(folder_); ++waited) {
     if (waited % 10 == 0) {
       ui_.ShowProgress("另一个输出正在写入文件夹“" + folder_ + "”，等待它完成……", 0, 100);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  ReadRecord();
 }
 
 void OutputFolder::ReadRecord() {
@@ -106,13 +88,16 @@ void OutputFolder::ReadRecord() {
     if ((parts.size() != 4 && parts.size() != 5) || !InsideName(parts[3])) continue;
     if (parts[0] == kTemporary) {
       // Left by an output that was stopped while making it. Only a name of our own
-      // temporary files: a damaged or edited record must not name a user's file. One
-      // written to in the last minutes may be another output's at work on the same
-      // folder (the window and the command line at once): it is left to that output.
+      // temporary files: a damaged or edited record must not name a user's file. With
+      // the folder's lock no other output is writing here; without it (a folder that
+      // could not be locked, an output nested in another), one written to in the last
+      // minutes may be another output's at work and is left to it.
       std::error_code error;
       const fs::path temp = folder_ + parts[3];
+      const bool alone = lock_.Held() && !lock_.Nested();
       if (IsTemporaryFileName(FileNameOf(parts[3])) && fs::is_regular_file(fs::symlink_status(temp, error)) &&
-          fs::last_write_time(temp, error) < fs::file_time_type::clock::now() - kAbandonedAfter && !error) {
+          (alone || fs::last_write_time(temp, error) < fs::file_time_type::clock::now() - kAbandonedAfter) &&
+          !error) {
         fs::remove(temp, error);
       }
       continue;
@@ -246,14 +231,6 @@ void OutputFolder::Prepare(const std::string& relative) {
 }
 
 OutputFolder::~OutputFolder() {
-  struct Unlock {
-    OutputFolder& folder;
-    ~Unlock() {
-      if (folder.lock_ >= 0) close(folder.lock_);  // closing lets the lock go
-      std::lock_guard<std::mutex> guard(heldMutex);
-      if (folder.heldHere_) heldFolders.erase(folder.folder_);
-    }
-  } unlock{*this};
   if (committed_ || added_.empty()) return;
   std::error_code error;
   for (const std::string& relative : added_) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FolderLock.h"
 #include "base/KeyValueLines.h"
 
 namespace pagora {
@@ -87,7 +88,6 @@ class OutputFolder {
   // Made for another page or book that still exists, and unchanged since.
   bool IsOthers(const std::string& relative) const;
   bool OwnedHere(const Stamp& stamp) const;
-  void Lock();
   bool AskReplace(const std::string& relative);
   void Prepare(const std::string& relative);
   // Makes the file through a temporary file beside it that `fill` writes.
@@ -104,8 +104,7 @@ class OutputFolder {
   std::string kind_;
   std::string owner_;
   Ui& ui_;
-  int lock_ = -1;          // the folder, opened and locked for this run
-  bool heldHere_ = false;  // this run took the folder's place among those held
+  FolderLock lock_;  // held from the first read of the record to the last write
   std::multimap<std::string, Stamp> record_;  // earlier runs' files and this run's
   std::set<std::string> temps_;               // temporary files being made
   std::set<std::string> written_;             // this run's files

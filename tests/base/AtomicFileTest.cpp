@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/FolderLock.h"
 #include "base/Paths.h"
 #include "base/TempFolder.h"
 #include "base/UserError.h"
@@ -67,33 +69,56 @@ TEST(AtomicFile, FailureKeepsTheOldFileAndCleansUp) {
 namespace pagora {
 namespace {
 
-// A work folder goes with its operation; one left by a killed process goes with the
-// next, while other folders (an unpacked package, a live process's work) stay.
-TEST(TempFolder, RemovedAfterUseAndWhenItsProcessIsGone) {
+// A work folder goes with its operation, inside the program's own working folder; one
+// left by a program that is gone goes with the next, while other folders (an unpacked
+// package, a running program's working folder) stay.
+TEST(TempFolder, RemovedAfterUseAndWhenItsProgramIsGone) {
   test::TempDir parent;
   std::string path;
   {
     TempFolder work(parent.path(), "book");
     path = work.Path();
     test::WriteBytes(path + "x.htm", "x");
-    EXPECT_EQ(path.rfind(parent / ("book-" + std::to_string(getpid()) + "-"), 0), 0u);
+    EXPECT_EQ(path.rfind(ProgramWorkFolder(parent.path()) + "book-", 0), 0u) << path;
+    EXPECT_EQ(ProgramWorkFolder(parent.path()).rfind(parent / ("run-" + std::to_string(getpid()) + "-"), 0), 0u);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  const std::string abandoned = parent / ("zip-" + std::to_string(gone) + "-aB3dE9");
-  const std::string alive = parent / ("zip-" + std::to_string(getppid()) + "-aB3dE9");
-  for (const std::string& folder : {abandoned, alive, parent / "样品-1-2", parent / "catalog"}) {
+  // Another program's working folder, locked while it runs; one whose program is gone
+  // (its lock free); an earlier version's, of a process that is gone.
+  const std::string running = parent / "run-77-aB3dE9", gone = parent / "run-78-aB3dE9";
+  const pid_t old = fork();
+  if (old == 0) _exit(0);
+  waitpid(old, nullptr, 0);
+  const std::string earlier = parent / ("zip-" + std::to_string(old) + "-aB3dE9");
+  for (const std::string& folder : {running, gone, earlier, parent / "样品-1-2", parent / "catalog"}) {
     test::MakeFolder(folder);
     test::WriteBytes(folder + "/a.jpg", "a");
   }
-  TempFolder next(parent.path(), "book");
-  EXPECT_FALSE(std::filesystem::exists(abandoned));
-  for (const std::string& folder : {alive, parent / "样品-1-2", parent / "catalog"}) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    FolderLock lock(running);
+    lock.TryLock();
+    (void)!write(ready[1], "x", 1);
+    usleep(2000 * 1000);
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  RemoveAbandonedWorkFolders(parent.path());
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_FALSE(std::filesystem::exists(earlier));
+  for (const std::string& folder : {running, parent / "样品-1-2", parent / "catalog"}) {
     EXPECT_EQ(test::ReadBytes(folder + "/a.jpg"), "a") << folder;
   }
+  EXPECT_TRUE(std::filesystem::exists(ProgramWorkFolder(parent.path())));  // its own stays
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  RemoveAbandonedWorkFolders(parent.path());  // killed: its folder goes now
+  EXPECT_FALSE(std::filesystem::exists(running));
+  RemoveProgramWorkFolder(parent.path());
 }
 
 }  // namespace

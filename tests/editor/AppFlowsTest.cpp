@@ -104,7 +104,7 @@ TEST(Flows, CloseQuestionsSaveAsAndCleanUp) {
 
   test::MakeFolder(f.t.context.appDir + "tmp/sub");
   test::WriteBytes(f.t.context.appDir + "tmp/sub/x.htm", "x");
-  CleanUpOnClose(f.t.context);
+  CleanUpOnClose(f.session);
   EXPECT_FALSE(std::filesystem::exists(f.t.context.appDir + "tmp/sub/x.htm"));
   EXPECT_TRUE(std::filesystem::exists(f.t.context.appDir + "tmp/sub"));
 }

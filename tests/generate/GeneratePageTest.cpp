@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Paths.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "generate/GeneratePage.h"
@@ -270,7 +271,7 @@ TEST(GeneratePage, ExeNeedsTheArchiverAndChecksItsWork) {
   std::vector<std::string> run = f.t.shell.runs.back();
   // The archiver, which deletes what it packs, works in a folder of our own.
   const std::string work = run.size() == 12 ? FolderOf(run[10]) : "";
-  EXPECT_EQ(work.rfind(f.t.context.appDir + "tmp/exe-", 0), 0u) << work;
+  EXPECT_EQ(work.rfind(ProgramWorkFolder(f.t.context.appDir + "tmp") + "exe-", 0), 0u) << work;
   EXPECT_EQ(run, (std::vector<std::string>{
                      "/opt/rar/rar", "a", "-z" + f.t.context.appDir + "rarsfx.s", "-sfx", "-r",
                      "-df", "-k", "-s", "-ep1", "-cfg-", work + "Q1.exe", work + "content/*"}));

@@ -116,15 +116,15 @@ TEST(HostileInput, PackagesOfTheSameNameNeverShareAFolder) {
   EXPECT_FALSE(OpenPackage(other, second));
   EXPECT_EQ(f.t.ui.messages.back(), "[出错] 信息描述文件不存在，文件载入失败。");
   EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog_2"));
-  // The first customer's package, still open, keeps its files; opened again, it is
-  // unpacked afresh into its own folder.
+  // The first customer's package, still open, keeps its files. Opened again in
+  // another window meanwhile, it is unpacked afresh into a folder of its own.
   EXPECT_EQ(test::ReadBytes(f.t.context.appDir + "tmp/catalog/images/first.jpg"), "first");
-  test::WriteBytes(f.t.context.appDir + "tmp/catalog/images/stale.jpg", "stale");
-  f.t.ui.answers.push_back(Answer::Yes);  // the folder changed since: throw that away
+  test::WriteBytes(f.t.context.appDir + "tmp/catalog/images/added.jpg", "added");
   EditorSession again(f.t.context);
   ASSERT_TRUE(OpenPackage(again, first));
-  EXPECT_EQ(again.page.Path(), f.t.context.appDir + "tmp/catalog/catalog.pgt");
-  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog/images/stale.jpg"));
+  EXPECT_EQ(again.page.Path(), f.t.context.appDir + "tmp/catalog_2/catalog.pgt");
+  EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/catalog_2/images/added.jpg"));
+  EXPECT_EQ(test::ReadBytes(f.t.context.appDir + "tmp/catalog/images/added.jpg"), "added");
 }
 
 // A received page or book that names files of this computer (a picture path to a key

@@ -12,6 +12,7 @@
 
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "base/ZipReader.h"
@@ -221,15 +222,16 @@ TEST(OutputSafety, AStoppedOutputTakesBackWhatItAdded) {
 }
 
 // A record whose "temp" lines name the user's photo (edited by hand, damaged, written
-// by another program) removes only what is truly a temporary file of ours, and only
-// one left by a stopped output, not one another output is writing.
+// by another program) removes only what is truly a temporary file of ours: the partial
+// files of a killed output, however fresh, since an output holding the folder's lock
+// is the only one writing there.
 TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   test::TempDir dir;
   const std::string folder = dir / "out/";
   test::MakeFolder(folder);
   test::WriteBytes(folder + "IMG_0001.jpg", "the user's photo");
   test::WriteBytes(folder + ".IMG_0002.jpg.tmp-Ab12Cd", "a half-written copy");
-  test::WriteBytes(folder + ".IMG_0003.jpg.tmp-Ef34Gh", "another output's copy being written");
+  test::WriteBytes(folder + ".IMG_0003.jpg.tmp-Ef34Gh", "a copy being written when it was killed");
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const char* name : {"IMG_0001.jpg", ".IMG_0002.jpg.tmp-Ab12Cd"}) fs::last_write_time(folder + name, hourAgo);
   test::WriteLines(folder + OutputFolder::kRecordName,
@@ -239,8 +241,7 @@ TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   OutputFolder output(folder, "html", "", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
-  // Another output at work on the folder at the same moment keeps its file.
-  EXPECT_TRUE(std::filesystem::exists(folder + ".IMG_0003.jpg.tmp-Ef34Gh"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0003.jpg.tmp-Ef34Gh"));
 }
 
 // A write that fails names the file being made, never our temporary file or the
@@ -436,7 +437,7 @@ TEST(OutputSafety, AFailedBookOutputLeavesTheEarlierOutput) {
     EXPECT_THROW(f.Output(kind.kind), UserError) << kind.name;
     EXPECT_EQ(FilesOf(f.work / "out/b/"), before) << kind.name;
   }
-  EXPECT_TRUE(fs::is_empty(f.t.context.appDir + "tmp"));
+  EXPECT_TRUE(fs::is_empty(ProgramWorkFolder(f.t.context.appDir + "tmp")));
 }
 
 // Pages called alike (a/x.pgt and b/x.pgt) stay four pages in a book package, each

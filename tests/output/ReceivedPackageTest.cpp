@@ -17,6 +17,7 @@
 #include "base/Gb18030.h"
 #include "base/ImageCodecs.h"
 #include "base/ZipReader.h"
+#include "editor/AppFlows.h"
 #include "editor/EditorSession.h"
 #include "editor/GridItemNumbers.h"
 #include "editor/PackageFlows.h"
@@ -94,6 +95,12 @@ std::string PageWith(HostileFixture& f, const std::string& line) {
   page.insert(page.end(), {"/*c", "{detail}", "", "{$1}", "{$IMG}=images\\a.jpg", "{$PID}=A001",
                            "{$2}", picture ? line : "{$IMG}=", "{$PID}=A002"});
   return EncodeTextLines(page);
+}
+
+std::string ReadPageSetting(const std::string& path, const std::string& key) {
+  CatalogPage page;
+  page.LoadText(path);
+  return page.GetSetting(key);
 }
 
 std::string Generate(EditorSession& session, PageOutputRequest kind) {
@@ -291,6 +298,31 @@ TEST(ReceivedPackage, AFailedWriteBackKeepsTheEdit) {
   chmod(w.package.c_str(), 0644);
   EXPECT_EQ(w.Edit("杭州客户"), "");
   EXPECT_EQ(w.CustomerIn(w.package), "杭州客户");
+}
+
+// Two windows: closing one leaves the package the other has open; closing that one
+// keeps its edit that never reached the package; an unpacked package that no window
+// has open and that holds no edit goes.
+TEST(ReceivedPackage, ClosingAWindowLeavesWhatAnotherHasOpen) {
+  WrittenPackage w;
+  EditorSession editing(w.f.t.context);
+  ASSERT_TRUE(OpenPackage(editing, w.package));
+  editing.page.StoreSetting("{客户名称}", "宁波客户");
+  editing.page.SaveText(editing.page.Path());  // not written back yet
+  EditorSession other(w.f.t.context);
+  CleanUpOnClose(other);
+  EXPECT_EQ(ReadPageSetting(editing.page.Path(), "{客户名称}"), "宁波客户");
+
+  CleanUpOnClose(editing);
+  EXPECT_EQ(ReadPageSetting(editing.page.Path(), "{客户名称}"), "宁波客户");
+
+  fs::copy_file(w.package, w.f.work / "seen.pga");
+  EditorSession viewing(w.f.t.context);
+  ASSERT_TRUE(OpenPackage(viewing, w.f.work / "seen.pga"));
+  const std::string folder = FolderOf(viewing.page.Path());
+  CleanUpOnClose(viewing);
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(FileExists(editing.page.Path()));
 }
 
 // Where the package's folder cannot be written, the edited package goes to the default
