@@ -83,12 +83,8 @@ void PageSettingsForm::ChooseLanguage(const std::string& choice) {
 }
 
 void PageSettingsForm::SetSaveAsDefault(bool ticked) {
+  // Takes effect at OK, as everything else in the dialog: Cancel changes no file.
   saveAsDefault = ticked;
-  session_.saveAsDefault = ticked;  // the box keeps its state between showings
-  if (!ticked) {
-    std::error_code error;
-    std::filesystem::remove(DefaultSettingsPath(session_.context.appDir), error);
-  }
 }
 
 void PageSettingsForm::BrowseOutputFolder() {
@@ -108,6 +104,11 @@ bool PageSettingsForm::Ok() {
   }
   if (rows[11].empty()) rows[11] = "0";
   CatalogPage& page = session_.page;
+  session_.saveAsDefault = saveAsDefault;  // the box keeps its state between showings
+  if (!saveAsDefault) {
+    std::error_code error;
+    std::filesystem::remove(DefaultSettingsPath(session_.context.appDir), error);
+  }
   if (saveAsDefault) {
     DefaultSettings d;
     d.number = rows[1], d.title = rows[2], d.salesman = rows[3], d.customerNumber = rows[4];

@@ -81,7 +81,15 @@ TEST(PageSettingsForm, DefaultsFileIsWrittenOrDeleted) {
   EXPECT_TRUE(next.fromDefaultsFile);
   EXPECT_EQ(ValueOfKey(next.lines, "{行高}"), "40");
   EXPECT_EQ(ValueOfKey(next.lines, "{框线颜色}"), "#000000");
-  f.form.SetSaveAsDefault(false);  // unticking deletes at once, whatever follows
+  // Unticked and then cancelled: the defaults stay; unticked and OK: they go.
+  const std::string defaults = test::ReadBytes(DefaultSettingsPath(f.t.context.appDir));
+  f.form.Open();
+  f.form.SetSaveAsDefault(false);
+  EXPECT_EQ(test::ReadBytes(DefaultSettingsPath(f.t.context.appDir)), defaults);
+  f.form.Open();
+  EXPECT_TRUE(f.form.saveAsDefault);
+  f.form.SetSaveAsDefault(false);
+  ASSERT_TRUE(f.form.Ok());
   EXPECT_FALSE(std::filesystem::exists(DefaultSettingsPath(f.t.context.appDir)));
 }
 
