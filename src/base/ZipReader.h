@@ -9,12 +9,14 @@
 namespace pagora {
 
 // What an archive may unpack to: a small archive that unpacks to gigabytes (a "zip
-// bomb") would fill the disk. Catalog packages of hundreds of photos stay far below.
-// No limit is put on how well one entry packs: a drawing on white (a BMP of 18 MB
-// packs several hundred times) is what this program itself writes into packages, and
-// the total, the count, overlapping entries and the free space bound any bomb.
+// bomb") would fill the disk. No limit is put on how well one entry packs: drawings on
+// white (BMPs of 18 MB that pack a thousand times) are what this program itself
+// writes into packages. The total, the count, overlapping entries and the free space
+// bound any bomb; the package writer keeps to the same total, so the program never
+// writes a package it would refuse to open.
+inline constexpr uint64_t kMaxUnpackedBytes = uint64_t(64) << 30;
 struct ExtractLimits {
-  uint64_t totalBytes = uint64_t(4) << 30;  // everything unpacked together
+  uint64_t totalBytes = kMaxUnpackedBytes;  // everything unpacked together
   uint64_t entries = 100000;
 };
 

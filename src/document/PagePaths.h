@@ -11,17 +11,30 @@ class FileExistenceCache;
 // Where the paths a page stores (pictures, background, music) point, and how far a
 // page received from another computer may reach with them.
 //
-// A package is unpacked into a folder of the program's own, AppDir "tmp/NAME/", which
-// carries this mark file. A page or book lying in such a folder is a received one:
-// what it names lies inside that folder, apart from the program's shipped backgrounds
-// and music, named as the effect settings store them ("gif\NAME", "mid\NAME"). It is
-// never looked up among the program's other files (its outputs, books, history),
-// which a stranger could otherwise name and have sent back to them.
-inline constexpr const char* kReceivedMark = ".pagora-package";
+// A package is unpacked into a folder of the program's own, AppDir "tmp/NAME/", marked
+// as such by a file beside it. A page or book lying in such a folder is a received
+// one: what it names lies inside that folder, apart from the program's shipped
+// backgrounds and music, named as the effect settings store them ("gif\NAME",
+// "mid\NAME"). It is never looked up among the program's other files (its outputs,
+// books, history), which a stranger could otherwise name and have sent back to them,
+// and the output folder it came with (a place on the sender's computer, or one the
+// sender chose on this one) is not where its outputs go.
+
+// The mark of the unpack folder `folder`: "tmp/.NAME.pagora-package", beside the
+// folder and never in it, so that nothing in the package can name it. It holds the
+// package's path, the folder's state when it last matched the package, and the output
+// folders its documents came with ("output:FILE=FOLDER").
+std::string ReceivedMarkOf(const std::string& folder);
+bool IsReceivedMarkName(std::string_view name);
 
 // The unpack folder (with a trailing "/") holding `documentPath`, or empty for the
 // user's own documents.
 std::string ReceivedFolderOf(std::string_view documentPath, const std::string& appDir);
+
+// True when `value` is the output folder that the received document at `documentPath`
+// came with: the sender's place, not one the user chose here.
+bool IsSendersOutputFolder(const std::string& documentPath, std::string_view value,
+                           const std::string& appDir);
 
 // True when `stored` is "gif\NAME" or "mid\NAME" and names a file that the program's
 // folder holds: a received page may use it, and it is never packed.

@@ -10,6 +10,7 @@
 #include "document/PagePaths.h"
 #include "editor/BookOperations.h"
 #include "editor/PackageFlows.h"
+#include "editor/UnpackedPackages.h"
 #include "editor/PageFlows.h"
 #include "editor/SaveFlows.h"
 #include "platform/Context.h"
@@ -129,10 +130,10 @@ void CleanUpOnClose(EditorSession& session) {
   for (const auto& entry : fs::directory_iterator(tmp, error)) {
     const std::string path = entry.path().string();
     if (entry.is_regular_file(error)) {
-      fs::remove(path, error);
+      if (!IsReceivedMarkName(entry.path().filename().string())) fs::remove(path, error);
       continue;
     }
-    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(path + "/" + kReceivedMark) ||
+    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(ReceivedMarkOf(path)) ||
         IsProgramWorkFolderName(entry.path().filename().string())) {
       continue;
     }

@@ -1,9 +1,5 @@
 #include "editor/PackageFlows.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "base/AtomicFile.h"
@@ -19,6 +15,8 @@
 #include "editor/BookOperations.h"
 #include "editor/GridItemNumbers.h"
 #include "editor/PageFlows.h"
+#include "editor/ReceivedDocumentCheck.h"
+#include "editor/UnpackedPackages.h"
 #include "generate/GeneratePage.h"
 #include "output/BookOutput.h"
 #include "output/Package.h"
@@ -30,114 +28,6 @@ namespace fs = std::filesystem;
 namespace pagora {
 
 namespace {
-
-// The folder a package unpacks into: AppDir/tmp/ + its name up to the first dot. It is
-// the program's own, emptied before each unpacking, so nothing of an earlier package
-// (its page, its pictures) can be taken for this one's. Another package of the same
-// name (every page package is called catalog.pga) gets its own folder, "NAME_2" and
-// so on: the folder's mark records which package it holds, so one customer's package
-// never empties another's that is open.
-std::string UnpackFolder(const std::string& tmp, const std::string& package) {
-  const std::string name = FileNameOf(package);
-  std::string stem = name.substr(0, name.find('.'));
-  if (stem.empty() || !IsSafeFolderName(stem)) stem = "package";
-  for (int n = 1;; ++n) {
-    const std::string folder = tmp + (n == 1 ? stem : stem + "_" + std::to_string(n)) + "/";
-    if (!FolderExists(folder)) return folder;
-    if (IsFolderLocked(folder)) continue;  // open in another window: never emptied
-    const std::string mark = folder + kReceivedMark;
-    if (!FileExists(mark)) return folder;
-    const Lines lines = ReadTextLines(mark).lines;
-    if (lines.empty() || lines.front() == package) return folder;
-  }
-}
-
-// What the unpacked folder holds, as one text: every file's name, size and time. The
-// mark keeps it from the last unpacking or write-back, so an edit that never reached
-// the package (a write-back that failed, a page saved elsewhere) is told apart from a
-// folder that is merely left over.
-std::string FolderState(const std::string& folder) {
-  std::vector<std::string> entries;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error) || it->path().filename() == kReceivedMark) continue;
-    struct stat st {};
-    if (stat(it->path().c_str(), &st) != 0) continue;
-    entries.push_back(it->path().string().substr(folder.size()) + "|" + std::to_string(st.st_size) +
-                      "|" + std::to_string(st.st_mtim.tv_sec) + "." +
-                      std::to_string(st.st_mtim.tv_nsec));
-  }
-  std::sort(entries.begin(), entries.end());
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a: a fingerprint, not a secret
-  for (const std::string& entry : entries) {
-    for (const unsigned char c : entry + "\n") hash = (hash ^ c) * 1099511628211ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-void WriteMark(const std::string& folder, const std::string& package) {
-  WriteTextLines(folder + kReceivedMark, {package, "state=" + FolderState(folder)});
-}
-
-// True when the folder holds edits of `package` made after its last unpacking or
-// write-back.
-bool HoldsUnsavedEdits(const std::string& folder, const std::string& package) {
-  const std::string mark = folder + kReceivedMark;
-  if (!FileExists(mark)) return false;
-  // A mark without its state is an unpacking that never finished: nothing to keep.
-  const Lines lines = ReadTextLines(mark).lines;
-  const std::string state = ValueOfKey(lines, "state");
-  return !lines.empty() && lines.front() == package && !state.empty() &&
-         state != FolderState(folder);
-}
-
-// The first file a received page refers to (a picture, the background, the music)
-// that lies outside its package, or empty. Such a file would be packed when the
-// package is written back and copied into every output: a sender's way to take a
-// file of this computer's with the answer.
-std::string ForeignFileOfPage(const std::string& page, const std::string& destination,
-                              const std::string& appDir) {
-  for (const std::string& line : ReadTextLines(page).lines) {
-    for (const std::string_view key : {"{$IMG}=", "{背景图片}=", "{背景音乐}="}) {
-      const size_t at = line.find(key);
-      if (at == std::string::npos) continue;
-      const std::string_view stored = std::string_view(line).substr(at + key.size());
-      if (!ReceivedPathStaysInside(stored, FolderOf(page), destination, appDir)) {
-        return std::string(stored);
-      }
-    }
-  }
-  return {};
-}
-
-// Why a received page or book may not be opened, or empty: the book lists a file
-// outside the package, or one of its pages refers to one.
-std::string ForeignFileOfDocument(const std::string& source, bool book,
-                                  const std::string& destination, const std::string& appDir) {
-  std::vector<std::string> pages;
-  if (book) {
-    CatalogBook received;
-    received.Load(source);
-    for (size_t k = 0; k < received.EntryCount(); ++k) {
-      const std::string entry = received.EntryPath(k);
-      if (!LiesInFolderOnDisk(entry, destination)) {
-        return "包中的目录册列出了包以外的文件“" + received.Entry(k) + "”，文件载入失败。";
-      }
-      if (ToUpperAscii(ExtensionOf(entry)) == ".PGT" && FileExists(entry)) pages.push_back(entry);
-    }
-  } else {
-    pages.push_back(source);
-  }
-  for (const std::string& page : pages) {
-    if (const std::string foreign = ForeignFileOfPage(page, destination, appDir); !foreign.empty()) {
-      return "包中的页面“" + FileNameOf(page) + "”引用了包以外的文件“" + foreign + "”，文件载入失败。";
-    }
-  }
-  return {};
-}
 
 bool Refuse(Ui& ui, const std::string& text) {
   ui.ShowMessage("出错", text, MessageIcon::Error, MessageButtons::Ok);
@@ -168,7 +58,9 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
     bool keep = false;
     ~Cleanup() {
       std::error_code ignored;
-      if (!keep) fs::remove_all(folder, ignored);
+      if (keep) return;
+      fs::remove_all(folder, ignored);
+      fs::remove(ReceivedMarkOf(folder), ignored);
     }
   } cleanup{destination, keepEdits};
   int extracted = 2;
@@ -176,7 +68,7 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
     std::error_code error;
     fs::remove_all(destination, error);
     fs::create_directories(destination, error);
-    WriteTextLines(destination + kReceivedMark, {path});
+    WriteTextLines(ReceivedMarkOf(destination), {path});
     lock.TryLock();
     try {
       extracted = ExtractZip(path, destination);
@@ -218,7 +110,7 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
   } else if (!OpenPage(session.page, session.grid, context, source)) {
     return Refuse(ui, "包文件中的页面“" + name + "”无法打开，文件载入失败。");
   }
-  if (!keepEdits) WriteMark(destination, path);
+  if (!keepEdits) WriteMark(destination, path, ReceivedOutputFolders(source, book, destination));
   cleanup.keep = true;
   lock.TryLock();
   session.packageLock = std::move(lock);
@@ -226,20 +118,6 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
   session.packageHoldsBook = book;
   session.packagePath = path;
   return true;
-}
-
-void RemoveIdleUnpackedPackages(const std::string& appDir) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(appDir + "tmp", error)) {
-    const std::string folder = WithTrailingSlash(entry.path().string());
-    const std::string mark = folder + kReceivedMark;
-    if (!entry.is_directory(error) || !FileExists(mark)) continue;
-    FolderLock lock(folder);
-    if (!lock.TryLock() || lock.Nested()) continue;  // open in a window
-    const Lines lines = ReadTextLines(mark).lines;
-    if (!lines.empty() && HoldsUnsavedEdits(folder, lines.front())) continue;
-    fs::remove_all(folder, error);
-  }
 }
 
 bool WritePackageBack(EditorSession& session) {
@@ -279,8 +157,14 @@ bool WritePackageBack(EditorSession& session) {
     }
     kept = KeepUnsavedPackage(made, session.packagePath, context.appDir);
   }
-  context.ui.ShowMessage("错误", WriteBackFailedMessage(reason, kept), MessageIcon::Error,
-                         MessageButtons::Ok);
+  // Made nothing: the output stopped at a question (a background the page lacks, the
+  // user said No), which is no write protection.
+  context.ui.ShowMessage(
+      "错误",
+      made.empty() ? "pga文件没有更新：输出在检查页面设置时停止了。修改后的页面仍在解开的文件夹中，"
+                     "下次打开这个包时可以选择保留。"
+                   : WriteBackFailedMessage(reason, kept),
+      MessageIcon::Error, MessageButtons::Ok);
   return false;
 }
 

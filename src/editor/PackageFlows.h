@@ -14,8 +14,4 @@ bool OpenPackage(EditorSession& session, const std::string& path);
 // place of the one it came from. False, with the message, when that fails.
 bool WritePackageBack(EditorSession& session);
 
-// Removes the unpacked packages below AppDir/tmp that no running program has open and
-// that hold no edit which never reached its package.
-void RemoveIdleUnpackedPackages(const std::string& appDir);
-
 }  // namespace pagora

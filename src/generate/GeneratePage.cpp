@@ -15,6 +15,7 @@
 #include "base/UserError.h"
 #include "base/ZipWriter.h"
 #include "document/CompanyEntry.h"
+#include "document/PagePaths.h"
 #include "generate/CompanyInfo.h"
 #include "generate/Effects.h"
 #include "generate/ItemRendering.h"
@@ -77,7 +78,9 @@ std::string GuidDigits(IdSource& ids) {
 std::string OutFolder(const CatalogPage& page, const std::string& appDir) {
   std::string out(page.GetSetting("{输出目录}"));
   out.erase(0, out.find_first_not_of(" \t"));
-  if (out.empty()) out = appDir + "输出";
+  // A received page's own output folder is a place the sender chose: its outputs go
+  // to the default folder until the user chooses one.
+  if (out.empty() || IsSendersOutputFolder(page.Path(), out, appDir)) out = appDir + "输出";
   if (!IsAbsoluteStoredPath(out)) out = appDir + LocalRelativePath(out);
   return out;
 }

@@ -11,6 +11,7 @@
 #include "base/UserError.h"
 #include "base/ZipWriter.h"
 #include "document/CatalogPage.h"
+#include "document/PagePaths.h"
 #include "generate/GeneratePage.h"
 #include "generate/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
@@ -147,7 +148,10 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   const std::string charset = chinese ? "gb2312" : "gbk";
   const std::string bookName = UpToFirstDot(FileNameOf(book.Path()));
   std::string out = book.GetSetting("Catalog_Output");
-  if (Trim(out).empty() || !FolderExists(out)) out = context.appDir + "输出";
+  // A received book's own output folder is a place the sender chose.
+  if (Trim(out).empty() || !FolderExists(out) || IsSendersOutputFolder(book.Path(), out, context.appDir)) {
+    out = context.appDir + "输出";
+  }
   out = WithTrailingSlash(out);
   const std::string bookDir = out + bookName + "/";
   const std::string title = book.Name();

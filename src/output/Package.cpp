@@ -7,6 +7,7 @@
 #include "base/Paths.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
+#include "base/ZipReader.h"
 #include "base/ZipWriter.h"
 #include "document/PagePaths.h"
 #include "generate/GeneratePage.h"
@@ -83,6 +84,18 @@ void PackPackage(const std::string& work, const std::string& source, bool book,
   }
   std::sort(entries.begin(), entries.end(),
             [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
+  // Never a package that opening it would refuse.
+  uint64_t total = 0;
+  for (const ZipEntry& entry : entries) {
+    std::error_code error;
+    total += fs::file_size(entry.source, error);
+  }
+  if (total > kMaxUnpackedBytes || entries.size() > ExtractLimits{}.entries) {
+    throw UserError("包中的文件共 " + std::to_string(entries.size()) + " 个、" +
+                    std::to_string(total >> 20) + " MB，超过了能够打开的上限（" +
+                    std::to_string(ExtractLimits{}.entries) + " 个、" +
+                    std::to_string(kMaxUnpackedBytes >> 20) + " MB），没有生成pga文件。");
+  }
   WriteZip(package, entries, [&](int percent) { ZipProgress(ui, percent); });
 }
 

@@ -207,10 +207,10 @@ void WriteOverlappingZip(const std::string& path, int entries, uint32_t size) {
 TEST(HostileInput, ZipBombsAreRefusedBeforeWriting) {
   HostileFixture f;
   const std::string package = f.work / "bomb.pga";
-  WriteOverlappingZip(package, 200, uint32_t(32) << 20);  // 6.4 GB stated
+  WriteOverlappingZip(package, 2100, uint32_t(32) << 20);  // 67 GB stated
   EditorSession session(f.t.context);
   EXPECT_FALSE(OpenPackage(session, package));
-  EXPECT_NE(f.t.ui.messages.back().find("解压后超过 4096 MB 的上限，可能是恶意文件"),
+  EXPECT_NE(f.t.ui.messages.back().find("解压后超过 65536 MB 的上限，可能是恶意文件"),
             std::string::npos)
       << f.t.ui.messages.back();
   EXPECT_FALSE(fs::exists(f.t.context.appDir + "tmp/bomb"));

@@ -23,6 +23,7 @@
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
 #include "generate/GeneratePage.h"
+#include "output/BookOutput.h"
 #include "output/Package.h"
 #include "output/PageOutputBranches.h"
 #include "output/ReceivedFixtures.h"
@@ -131,6 +132,10 @@ TEST(ReceivedPackage, NamesNoFileOfTheProgramsOwn) {
        "包中的页面“catalog.pgt”引用了包以外的文件“..\\..\\history.txt”，文件载入失败。"},
       {"{背景音乐}=images\\..\\..\\..\\cols1.dat",
        "包中的页面“catalog.pgt”引用了包以外的文件“images\\..\\..\\..\\cols1.dat”，文件载入失败。"},
+      // The program's mark of the unpacked folder (it names the package's place here).
+      {"{$IMG}=.pagora-package", ""},
+      {"{$IMG}=..\\.got.pagora-package",
+       "包中的页面“catalog.pgt”引用了包以外的文件“..\\.got.pagora-package”，文件载入失败。"},
   };
   for (const Case& c : cases) {
     HostileFixture f;
@@ -161,6 +166,9 @@ TEST(ReceivedPackage, NamesNoFileOfTheProgramsOwn) {
     const auto entries = ZipContents(package);
     EXPECT_EQ(program.Leaked(entries), "") << c.line;
     EXPECT_EQ(entries.count("images/a.jpg"), 1u);
+    for (const auto& [name, bytes] : entries) {
+      EXPECT_EQ(bytes.find(f.work.path()), std::string::npos) << name << " names a folder of this computer";
+    }
 
     // Output as web pages and as a ZIP, into a folder of the user's.
     session.page.StoreSetting("{输出目录}", f.work / "out");
@@ -173,6 +181,97 @@ TEST(ReceivedPackage, NamesNoFileOfTheProgramsOwn) {
     EXPECT_EQ(program.Leaked(ZipContents(zip)), "") << c.line;
     EXPECT_TRUE(FileExists(f.work / "out/Q1/images/a.jpg"));
   }
+}
+
+// What the page's own HTML refers to (a description, a setting shown in the catalog):
+// a local file outside the catalog's folder refuses the package, naming it; web
+// addresses, markup and the catalog's own pictures do not.
+TEST(ReceivedPackage, ThePagesHtmlRefersToNoLocalFile) {
+  struct Case {
+    std::string description;
+    std::string reference;  // empty: the package opens
+  };
+  const Case cases[] = {
+      {"<img src=\"/home/u/private.jpg\">", "/home/u/private.jpg"},
+      {"<IMG SRC='file:///home/u/.ssh/id_rsa'>", "file:///home/u/.ssh/id_rsa"},
+      {"<iframe src=../../history.txt width=9>", "../../history.txt"},
+      {"<div style=\"background:url(C:\\Users\\u\\a.jpg)\">", "C:\\Users\\u\\a.jpg"},
+      {"<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">", "file:///etc/passwd"},
+      {"<img srcset=\"a.jpg 1x, /home/u/b.jpg 2x\">", "/home/u/b.jpg"},
+      {"<img src=\"https://example.com/a.jpg\"><b>Red</b> <a href=\"mailto:a@b.cn\">询价</a>", ""},
+      {"<img src=\"images/a.jpg\"> curl=/usr/bin 长度=20/30 <img data-src=\"/x.jpg\">", ""},
+  };
+  for (const Case& c : cases) {
+    HostileFixture f;
+    const std::string package =
+        f.Package("got.pga", {{"index.dat", "index=catalog.pgt\r\ntype=PGT\r\n"},
+                              {"catalog.pgt", PageWith(f, "{$PNOTE}=描述：!:" + c.description)},
+                              {"images/a.jpg", "jpeg"}});
+    EditorSession session(f.t.context);
+    EXPECT_EQ(OpenPackage(session, package), c.reference.empty()) << c.description;
+    if (!c.reference.empty()) {
+      EXPECT_EQ(f.t.ui.messages.back(), "[出错] 包中的页面“catalog.pgt”的网页内容引用了本机的文件“" +
+                                            c.reference + "”，文件载入失败。");
+    }
+  }
+}
+
+// The output folder a received page or book came with is the sender's choice: its
+// outputs go to the default output folder, until the user chooses another one.
+TEST(ReceivedPackage, OutputsGoWhereTheUserSaysNotTheSender) {
+  HostileFixture f;
+  test::MakeFolder(f.work / "victim");
+  test::MakeFolder(f.work / "mine");
+  test::MakeFolder(f.t.context.appDir + "输出");
+  Lines page = CreateNewPageText(f.t.context.appDir, f.t.clock).lines;
+  for (std::string& line : page) {
+    if (line.rfind("{输出目录}=", 0) == 0) line = "{输出目录}=" + (f.work / "victim");
+    if (line.rfind("{Catalog编号}=", 0) == 0) line = "{Catalog编号}=Q1";
+  }
+  page.insert(page.end(), {"/*c", "{detail}", "", "{$1}", "{$IMG}=images\\a.jpg", "{$PID}=A001"});
+  const std::string package =
+      f.Package("got.pga", {{"index.dat", "index=catalog.pgt\r\ntype=PGT\r\n"},
+                            {"catalog.pgt", EncodeTextLines(page)},
+                            {"images/a.jpg", "jpeg"}});
+  EditorSession session(f.t.context);
+  ASSERT_TRUE(OpenPackage(session, package));
+  EXPECT_EQ(Generate(session, PageOutputRequest::Html), f.t.context.appDir + "输出/Q1/Q1.htm");
+  EXPECT_TRUE(fs::is_empty(f.work / "victim"));
+  session.page.StoreSetting("{输出目录}", f.work / "mine");  // chosen in the settings
+  EXPECT_EQ(Generate(session, PageOutputRequest::Html), f.work / "mine/Q1/Q1.htm");
+
+  // A book the same way.
+  const std::string book = f.Package(
+      "book.pga", {{"index.dat", "index=b.pgs\r\ntype=PGS\r\n"},
+                   {"b.pgs", EncodeTextLines({"Catalog_name=册", "Catalog_Output=" + (f.work / "victim"),
+                                              "{$Files}", "catalog.pgt"})},
+                   {"catalog.pgt", EncodeTextLines(page)},
+                   {"images/a.jpg", "jpeg"}});
+  EditorSession books(f.t.context);
+  ASSERT_TRUE(OpenPackage(books, book));
+  BookOutputRequest request;
+  request.kind = BookOutputKind::Html;
+  ASSERT_TRUE(OutputBook(books.book, request, f.t.context).done);
+  EXPECT_TRUE(fs::is_empty(f.work / "victim"));
+  EXPECT_TRUE(FileExists(f.t.context.appDir + "输出/b/index.htm"));
+}
+
+// A write-back that stops at a question (the music the page names is missing, and the
+// user does not go on without it) says so, not that the package is write-protected.
+TEST(ReceivedPackage, AWriteBackStoppedByAQuestionSaysSo) {
+  HostileFixture f;
+  const std::string package =
+      f.Package("got.pga", {{"index.dat", "index=catalog.pgt\r\ntype=PGT\r\n"},
+                            {"catalog.pgt", PageWith(f, "{背景音乐}=images\\gone.mid")},
+                            {"images/a.jpg", "jpeg"}});
+  EditorSession session(f.t.context);
+  ASSERT_TRUE(OpenPackage(session, package));
+  session.page.SaveText(session.page.Path());
+  f.t.ui.answers.push_back(Answer::No);  // keep the music: the output stops
+  EXPECT_FALSE(WritePackageBack(session));
+  EXPECT_EQ(f.t.ui.messages.back(),
+            "[错误] pga文件没有更新：输出在检查页面设置时停止了。修改后的页面仍在解开的文件夹中，"
+            "下次打开这个包时可以选择保留。");
 }
 
 // A path that leads out of the package after it was opened (typed into the page text)
