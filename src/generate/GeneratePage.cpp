@@ -105,15 +105,6 @@ void MakeFolder(const std::string& folder) {
 
 namespace {
 
-// The copies that exist: a missing picture is left out, the page still refers to it.
-CopyList ExistingCopies(const CopyList& copies) {
-  CopyList existing;
-  for (const CopiedFile& file : copies) {
-    if (FileExists(file.source)) existing.push_back(file);
-  }
-  return existing;
-}
-
 // The pictures of a page in PAGEDIR/images/, the user's own files there kept.
 void CopyPictures(const GeneratedPage& page, Ui& ui) {
   const CopyList copies = ExistingCopies(page.copies);
@@ -406,6 +397,8 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     case OutputMode::Preview:
       break;
   }
+  // A book's pages are reported by the book, once for all of them.
+  if (!inBook && !result.empty()) ReportMissingFiles(generated.copies, ui);
   if (request.openFolder && !result.empty()) context.shell.OpenPath(generated.pageDir);
   return result;
 }

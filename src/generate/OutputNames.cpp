@@ -5,6 +5,7 @@
 
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "platform/Ui.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,28 @@ std::string SourceKey(const std::string& source) {
 }
 
 }  // namespace
+
+CopyList ExistingCopies(const CopyList& files) {
+  CopyList existing;
+  for (const CopiedFile& file : files) {
+    if (FileExists(file.source)) existing.push_back(file);
+  }
+  return existing;
+}
+
+void ReportMissingFiles(const CopyList& files, Ui& ui) {
+  constexpr size_t kListed = 20;  // a longer list is cut: the box must fit the screen
+  std::vector<std::string> missing;
+  for (const CopiedFile& file : files) {
+    if (!FileExists(file.source)) missing.push_back(file.source);
+  }
+  if (missing.empty()) return;
+  std::string text = "输出已完成，但下列 " + std::to_string(missing.size()) +
+                     " 个文件没有找到，输出中缺少它们：";
+  for (size_t i = 0; i < missing.size() && i < kListed; ++i) text += "\n" + missing[i];
+  if (missing.size() > kListed) text += "\n……";
+  ui.ShowMessage("文件没有找到", text, MessageIcon::Warning, MessageButtons::Ok);
+}
 
 std::string NumberedName(const std::string& name, int n) {
   const size_t dot = name.rfind('.');

@@ -8,6 +8,10 @@
 
 namespace pagora {
 
+class Ui;
+
+class Ui;
+
 // A file that travels with an output: where it is, and the name it has there.
 struct CopiedFile {
   std::string source;
@@ -17,6 +21,14 @@ struct CopiedFile {
 
 // The files a page uses, each once, in the order the page first uses them.
 using CopyList = std::vector<CopiedFile>;
+
+// The files of `files` that exist: a missing picture is left out, the page still
+// refers to it (the catalog shows empty room there).
+CopyList ExistingCopies(const CopyList& files);
+
+// Names, in one message, the files of `files` (pictures, music, backgrounds) that an
+// output made without them could not find; nothing when every one is there.
+void ReportMissingFiles(const CopyList& files, Ui& ui);
 
 // Gives every distinct source file its own name in one output. A file keeps its own
 // name unless a different file has it already (letter case ignored, as the Windows

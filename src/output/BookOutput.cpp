@@ -490,6 +490,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     }
   }
   result.done = true;
+  ReportMissingFiles(files, ui);
   if (request.openFolder) context.shell.OpenPath(bookDir);
   return result;
 }

@@ -32,20 +32,12 @@ TChmCompiler::Progress ChmProgress(Ui& ui) {
   return [&ui](const std::string& line, int percent) { ui.ShowProgress(line, 90 + percent / 10, 100); };
 }
 
-CopyList ExistingFiles(const CopyList& files) {
-  CopyList existing;
-  for (const CopiedFile& file : files) {
-    if (FileExists(file.source)) existing.push_back(file);
-  }
-  return existing;
-}
-
 // Everything is made in a folder of our own; only the finished file reaches PAGEDIR.
 std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Context& context) {
   TempFolder work(context.appDir + "tmp", "chm");
   MoveHtmlTo(generated, work.Path() + "tmpfile.htm");
   std::vector<std::string> files;
-  for (const CopiedFile& file : ExistingFiles(generated.copies)) {
+  for (const CopiedFile& file : ExistingCopies(generated.copies)) {
     LinkOrCopyFile(file.source, work.Path() + file.name);  // under its name in the CHM
     files.push_back(work.Path() + file.name);
   }
@@ -81,7 +73,7 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
   std::filesystem::create_directories(content);
   WritePortablePageSource(page, context.appDir, *generated.names, content + "catalog.pgt");
   const CopyList pictures =
-      FilesToPack(ExistingFiles(generated.names->Files()), page.Path(), context.appDir);
+      FilesToPack(ExistingCopies(generated.names->Files()), page.Path(), context.appDir);
   if (generated.mode == OutputMode::PackageSource) {
     // The unpacked package: the page and its pictures in PAGEDIR, beside the user's
     // files. The page is what was made, so it is the result.
@@ -109,7 +101,7 @@ std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Contex
   TempFolder work(context.appDir + "tmp", "mht");
   MhtRequest request;
   request.htmlPath = generated.htmlFile;
-  request.files = ExistingFiles(generated.copies);
+  request.files = ExistingCopies(generated.copies);
   request.outputPath = work.Path() + generated.number + ".htm.mht";
   request.number = page.GetSetting("{Catalog编号}");
   request.chinese = page.GetSetting("{输出语言}") == "中文";
@@ -138,7 +130,7 @@ std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Conte
 std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, Context& context) {
   TempFolder work(context.appDir + "tmp", "print");
   MoveHtmlTo(generated, work.Path() + "page.htm");
-  WritePrintPictures(ExistingFiles(generated.copies), work.Path(), context.ui);
+  WritePrintPictures(ExistingCopies(generated.copies), work.Path(), context.ui);
   context.ui.ShowProgress("正在打印为PDF***", 95, 100);
   const std::string printed = work.Path() + "printed.pdf";
   PrintHtmlToPdf(work.Path() + "page.htm", printed, context);

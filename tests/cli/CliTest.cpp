@@ -331,6 +331,35 @@ TEST_F(Cli, ImportTableWritesAPriceListIntoThePage) {
   EXPECT_EQ(Call({"import-table", Page(), work / "价格表.csv", "--key", "size"}).exit, 2);
 }
 
+// A picture that is gone since it was added: every output is made without it, says
+// which file it missed, and the command succeeds.
+TEST_F(Cli, AnOutputNamesThePicturesItCouldNotFind) {
+  CopyShippedData(app.path());
+  test::MakeFolder(work / "photos");
+  test::MakeFolder(work / "pages");
+  test::MakeFolder(work / "out");
+  test::WriteJpeg(work / "photos/a.jpg", 64, 48);
+  test::WriteJpeg(work / "photos/b.jpg", 64, 48);
+  const std::string page = work / "pages/p.pgt";
+  ASSERT_EQ(Call({"new", page}).exit, 0);
+  ASSERT_EQ(Call({"import", page, work / "photos/a.jpg", work / "photos/b.jpg"}).exit, 0);
+  ASSERT_EQ(Call({"set", page, "{输出目录}", work / "out"}).exit, 0);
+  std::filesystem::remove(work / "photos/a.jpg");
+  for (const char* kind : {"html", "zip", "mht", "chm", "pga", "xlsx"}) {
+    const CliRun run = Call({"output", page, kind});
+    EXPECT_EQ(run.exit, 0) << kind << run.err;
+    EXPECT_NE(run.err.find("[文件没有找到] 输出已完成，但下列 1 个文件没有找到，输出中缺少它们：\n" +
+                           (work / "photos/a.jpg") + "\n"),
+              std::string::npos)
+        << kind << ": " << run.err;
+  }
+  ASSERT_EQ(Call({"new", work / "b.pgs"}).exit, 0);
+  ASSERT_EQ(Call({"book-add", work / "b.pgs", page}).exit, 0);
+  const CliRun book = Call({"book", work / "b.pgs", "html"});
+  EXPECT_EQ(book.exit, 0) << book.err;
+  EXPECT_NE(book.err.find("[文件没有找到]"), std::string::npos) << book.err;
+}
+
 TEST_F(Cli, FillSwapAndMove) {
   ASSERT_EQ(Call({"new", Page()}).exit, 0);
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) test::WriteJpeg(work / name, 16, 16);
