@@ -44,24 +44,62 @@ std::string TemporaryPattern(const std::string& path) {
   return (folder.empty() ? std::string("./") : folder) + "." + FileNameOf(path) + ".tmp-XXXXXX";
 }
 
+// Read while the program starts, before any thread runs.
+const mode_t kStartUmask = [] {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}();
+
 // The permissions a file put in place of `path` gets: those of the file it replaces,
 // else what a new file gets under the umask (mkstemp's own 0600 would hide outputs
 // from the other users of a shared folder).
 mode_t ModeForReplacing(const std::string& path) {
   struct stat old {};
   if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~kStartUmask;
+}
+
+// Refuses to replace a file the user could not write in place.
+void RefuseProtected(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if ((st.st_mode & 0222) == 0) throw UserError("无法写入文件“" + path + "”：文件是只读的。");
+  if (access(path.c_str(), W_OK) != 0) {
+    const int error = errno;
+    throw UserError("无法写入文件“" + path + "”：" +
+                    (error == EROFS ? std::string("文件是只读的。") : std::string("没有权限。")));
+  }
+}
+
+// The new file takes the owner of the one it replaces, where the program may give it.
+void KeepOwner(int fd, const std::string& path) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) != 0) return;
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd, old.st_uid, old.st_gid);
 }
 
 }  // namespace
 
-std::string MakeTemporaryBeside(const std::string& target) {
+unsigned NewFileMode() {
+  return 0666 & ~kStartUmask;
+}
+
+std::string WriteTarget(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  return error ? path : target.string();
+}
+
+std::string MakeTemporaryBeside(const std::string& path) {
+  const std::string target = WriteTarget(path);
+  RefuseProtected(target);
   std::string temp = TemporaryPattern(target);
   const int fd = mkstemp(temp.data());
   if (fd < 0) ThrowWriteError(target, errno);
   const int error = fchmod(fd, ModeForReplacing(target)) == 0 ? 0 : errno;
+  KeepOwner(fd, target);
   close(fd);
   if (error != 0) {
     unlink(temp.c_str());
@@ -70,7 +108,9 @@ std::string MakeTemporaryBeside(const std::string& target) {
   return temp;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+void WriteFileAtomically(const std::string& file, std::string_view bytes, Durability durability) {
+  const std::string path = WriteTarget(file);
+  RefuseProtected(path);
   std::string tempName = TemporaryPattern(path);
   const int fd = mkstemp(tempName.data());
   if (fd < 0) ThrowWriteError(path, errno);
@@ -90,6 +130,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Durabi
     left -= static_cast<size_t>(n);
   }
   if (error == 0 && fchmod(fd, mode) != 0) error = errno;
+  if (error == 0) KeepOwner(fd, path);
   if (error == 0 && durability == Durability::Flushed && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(tempName.c_str(), path.c_str()) != 0) error = errno;
@@ -100,7 +141,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Durabi
   RemoveStaleTemporaries(path);
 }
 
-void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
+void ReplaceFileWithCopy(const std::string& source, const std::string& path) {
+  const std::string target = WriteTarget(path);
   const std::string temp = MakeTemporaryBeside(target);
   std::error_code error;
   std::filesystem::copy_file(source, temp, std::filesystem::copy_options::overwrite_existing,
@@ -115,7 +157,9 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
   RemoveStaleTemporaries(target);
 }
 
-void MoveFileIntoPlace(const std::string& made, const std::string& target) {
+void MoveFileIntoPlace(const std::string& made, const std::string& path) {
+  const std::string target = WriteTarget(path);
+  RefuseProtected(target);
   if (rename(made.c_str(), target.c_str()) == 0) return;
   if (errno != EXDEV) ThrowWriteError(target, errno);
   ReplaceFileWithCopy(made, target);
@@ -126,12 +170,6 @@ bool IsTemporaryFileName(std::string_view name) {
   const size_t at = name.rfind(".tmp-");
   return name.size() > 1 && name[0] == '.' && at != std::string_view::npos && at > 1 &&
          name.size() == at + 11;
-}
-
-bool IsWriteProtected(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
-  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 bool SameFileContent(const std::string& a, const std::string& b) {

@@ -9,9 +9,15 @@ namespace pagora {
 // old file; generated outputs, which can be made again, only need to be whole.
 enum class Durability { Flushed, Replaceable };
 
-// Writes `bytes` to a temporary file in the target's folder and renames it over the
-// target, so a crash or a full disk leaves the old file whole. An existing file keeps
-// its permissions. Throws UserError on failure.
+// Every file the program writes for the user goes through here: the bytes go to a
+// temporary file beside the target, which is renamed over it, so a crash or a full
+// disk leaves the old file whole. As an editor does:
+//  - an existing file keeps its permissions and, where the program may, its owner;
+//  - a file the user could not write in place is refused ("文件是只读的", "没有权限"),
+//    though the folder would let it be replaced;
+//  - a symbolic link is written through: its target gets the new bytes (the temporary
+//    file beside the target), and the link stays a link.
+// Throws UserError naming the file on failure.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          Durability durability = Durability::Flushed);
 
@@ -29,10 +35,13 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target);
 // file systems it is copied beside the target first. Throws UserError.
 void MoveFileIntoPlace(const std::string& made, const std::string& target);
 
-// True when `path` is a file the user has protected from writing (no write permission
-// for anyone, or not writable here: a read-only share). Replacing goes by the folder's
-// permission, so this is asked before a file the user keeps is replaced.
-bool IsWriteProtected(const std::string& path);
+// The permissions of a new file: 0666 less the umask the program started with (read
+// once, before any thread: changing the umask to look at it races with them).
+unsigned NewFileMode();
+
+// The file a write of `path` replaces: `path` itself, or what its symbolic links lead
+// to.
+std::string WriteTarget(const std::string& path);
 
 // True when both files hold the same bytes.
 bool SameFileContent(const std::string& a, const std::string& b);

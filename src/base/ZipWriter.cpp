@@ -232,12 +232,6 @@ std::string CentralHeader(const Planned& p) {
   return h + p.entry->name;
 }
 
-mode_t CurrentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 }  // namespace
 
 std::vector<ZipEntry> ZipEntriesOfFolder(const std::string& root, const std::string& exclude) {
@@ -334,7 +328,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
     Put16(end, 0);
     out.Write(end);
     if (progress && shown != 100) progress(100);
-    fchmod(fd, 0644 & ~CurrentUmask());
+    fchmod(fd, NewFileMode());
     if (close(fd) != 0) Fail(archive, SystemErrorText(errno));
   } catch (...) {
     close(fd);

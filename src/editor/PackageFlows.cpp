@@ -149,7 +149,7 @@ bool WritePackageBack(EditorSession& session) {
   std::string kept;
   if (!made.empty()) {
     try {
-      ReplacePackage(made, session.packagePath);
+      ReplaceFileWithCopy(made, session.packagePath);  // a protected package is refused
       if (!folder.empty()) WriteMark(folder, session.packagePath);
       return true;
     } catch (const UserError& error) {

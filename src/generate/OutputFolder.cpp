@@ -267,9 +267,7 @@ void OutputFolder::Place(const std::string& relative,
   std::string temp = FolderOf(target) + "." + FileNameOf(target) + ".tmp-XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) throw UserError("无法写入文件“" + target + "”：" + SystemErrorText(errno));
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // mkstemp's own mode would hide the output from others
+  fchmod(fd, NewFileMode());  // mkstemp's own mode would hide the output from others
   close(fd);
   const std::string tempRelative = temp.substr(folder_.size());
   temps_.insert(tempRelative);

@@ -450,7 +450,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                   pga, ui);
       if (!request.packagePath.empty()) {
         try {
-          ReplacePackage(pga, request.packagePath);
+          ReplaceFileWithCopy(pga, request.packagePath);  // a protected package is refused
           result.path = request.packagePath;
           break;
         } catch (const UserError& error) {

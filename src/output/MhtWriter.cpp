@@ -62,9 +62,7 @@ class ArchiveFile {
     chunk.clear();
   }
   void Finish() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fileno(file_), 0666 & ~mask);
+    fchmod(fileno(file_), NewFileMode());
     const int rc = std::fclose(file_);
     file_ = nullptr;
     if (rc != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {

@@ -99,11 +99,6 @@ void PackPackage(const std::string& work, const std::string& source, bool book,
   WriteZip(package, entries, [&](int percent) { ZipProgress(ui, percent); });
 }
 
-void ReplacePackage(const std::string& made, const std::string& package) {
-  if (IsWriteProtected(package)) throw UserError("文件“" + package + "”是只读的。");
-  ReplaceFileWithCopy(made, package);
-}
-
 std::string KeepUnsavedPackage(const std::string& made, const std::string& package,
                                const std::string& appDir) {
   std::string name = FileNameOf(package);

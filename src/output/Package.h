@@ -30,11 +30,6 @@ CopyList FilesToPack(const CopyList& files, const std::string& document, const s
 void PackPackage(const std::string& work, const std::string& source, bool book,
                  const CopyList& pictures, const std::string& package, Ui& ui);
 
-// Puts the new package `made` in place of the package `package` a document came from.
-// A package the user protected is not replaced behind their back (as the owner of its
-// folder, the program could): UserError, as for any other failure.
-void ReplacePackage(const std::string& made, const std::string& package);
-
 // Keeps a package `made` for `package` that could not be put in its place (a
 // write-protected file or share): beside it as "NAME_已修改.pga" (numbered when that name
 // is taken), or, where that folder cannot be written, in the default output folder

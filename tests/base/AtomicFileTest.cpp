@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 
 #include "base/AtomicFile.h"
 #include "base/FolderLock.h"
@@ -39,18 +40,64 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporaryFile) {
 // new file's: not the owner-only mode of a private temporary.
 TEST(AtomicFile, ATemporaryBesideATargetHasTheTargetsPermissions) {
   test::TempDir dir;
-  const mode_t mask = umask(022);
   const std::string fresh = MakeTemporaryBeside(dir / "catalog.chm");
   test::WriteBytes(dir / "kept.chm", "old");
   chmod((dir / "kept.chm").c_str(), 0640);
   const std::string replacing = MakeTemporaryBeside(dir / "kept.chm");
-  umask(mask);
   struct stat st {};
   stat(fresh.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  const mode_t mask = umask(0);  // only read: this test runs no threads
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  EXPECT_EQ(NewFileMode(), 0666u & ~mask);
   stat(replacing.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_TRUE(IsTemporaryFileName(FileNameOf(fresh)));
+}
+
+// As an editor writes: a file the user protected is refused by every writer, though
+// the folder would let it be replaced; a link is written through to its target, which
+// keeps its owner.
+TEST(AtomicFile, ProtectedFilesAreRefusedAndLinksWrittenThrough) {
+  using Writer = std::function<void(const std::string&)>;
+  test::TempDir dir;
+  test::WriteBytes(dir / "made", "new");
+  const std::pair<const char*, Writer> writers[] = {
+      {"atomic", [](const std::string& path) { WriteFileAtomically(path, "new"); }},
+      {"copy", [&](const std::string& path) { ReplaceFileWithCopy(dir / "made", path); }},
+      {"temporary", [](const std::string& path) {
+         const std::string temp = MakeTemporaryBeside(path);
+         test::WriteBytes(temp, "new");
+         MoveFileIntoPlace(temp, path);
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    const std::string page = dir / (std::string(name) + ".pgt");
+    test::WriteBytes(page, "old");
+    chmod(page.c_str(), 0444);
+    const size_t entries = EntriesIn(dir.path());
+    EXPECT_EQ(test::ThrownMessage([&] { write(page); }), "无法写入文件“" + page + "”：文件是只读的。")
+        << name;
+    EXPECT_EQ(test::ReadBytes(page), "old") << name;
+    EXPECT_EQ(EntriesIn(dir.path()), entries) << name << ": a temporary file was left";
+    chmod(page.c_str(), 0644);
+
+    // A page in a synced folder, opened through a link.
+    test::MakeFolder(dir / "synced");
+    const std::string real = dir / ("synced/" + std::string(name) + ".pgt");
+    const std::string link = dir / (std::string(name) + "-link.pgt");
+    test::WriteBytes(real, "old");
+    std::filesystem::create_symlink(real, link);
+    if (geteuid() == 0) chown(real.c_str(), 1234, 1234);
+    write(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << name;
+    EXPECT_EQ(test::ReadBytes(real), "new") << name;
+    struct stat st {};
+    stat(real.c_str(), &st);
+    if (geteuid() == 0) EXPECT_EQ(st.st_uid, 1234u) << name << ": the owner changed";
+    std::filesystem::remove(page);
+    std::filesystem::remove(link);
+  }
 }
 
 TEST(AtomicFile, FailureKeepsTheOldFileAndCleansUp) {

@@ -360,6 +360,26 @@ TEST_F(Cli, AnOutputNamesThePicturesItCouldNotFind) {
   EXPECT_NE(book.err.find("[文件没有找到]"), std::string::npos) << book.err;
 }
 
+// A page the user made read-only is not saved over, and says why; a page opened
+// through a link (kept in a synced folder) is saved into that folder.
+TEST_F(Cli, ReadOnlyAndLinkedPages) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  const std::string before = test::ReadBytes(Page());
+  chmod(Page().c_str(), 0444);
+  const CliRun refused = Call({"set", Page(), "{客户名称}", "宁波"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("无法写入文件“" + Page() + "”：文件是只读的。"), std::string::npos) << refused.err;
+  EXPECT_EQ(test::ReadBytes(Page()), before);
+
+  test::MakeFolder(work / "synced");
+  const std::string real = work / "synced/q.pgt", link = work / "q.pgt";
+  ASSERT_EQ(Call({"new", real}).exit, 0);
+  std::filesystem::create_symlink(real, link);
+  ASSERT_EQ(Call({"set", link, "{客户名称}", "宁波"}).exit, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Call({"get", real, "{客户名称}"}).out, "宁波\n");
+}
+
 TEST_F(Cli, FillSwapAndMove) {
   ASSERT_EQ(Call({"new", Page()}).exit, 0);
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) test::WriteJpeg(work / name, 16, 16);

@@ -368,8 +368,8 @@ TEST(ReceivedPackage, AFailedWriteBackKeepsTheEdit) {
   const std::string before = test::ReadBytes(w.package);
   chmod(w.package.c_str(), 0444);
   EXPECT_EQ(w.Edit("宁波客户"),
-            "[错误] 保存pga文件失败，可能一个pga文件处于写保护状态。\n文件“" + w.package +
-                "”是只读的。\n修改后的包已另存为“" + (w.f.work / "got_已修改.pga") + "”。");
+            "[错误] 保存pga文件失败，可能一个pga文件处于写保护状态。\n无法写入文件“" + w.package +
+                "”：文件是只读的。\n修改后的包已另存为“" + (w.f.work / "got_已修改.pga") + "”。");
   EXPECT_EQ(test::ReadBytes(w.package), before);
   EXPECT_EQ(w.CustomerIn(w.f.work / "got_已修改.pga"), "宁波客户");
 
