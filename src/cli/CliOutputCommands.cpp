@@ -161,7 +161,7 @@ int BookAddCommand(const std::vector<std::string>& args, Context& context) {
   book.Load(AbsolutePath(args[1]));
   for (size_t i = 2; i < args.size(); ++i) {
     if (!FileExists(args[i])) throw UserError("文件不存在：" + args[i]);
-    book.AppendEntry(AbsolutePath(args[i]));
+    book.AppendEntry(book.EntryFor(AbsolutePath(args[i])));
   }
   book.Save();
   return kExitOk;

@@ -48,6 +48,12 @@ std::string CatalogBook::EntryPath(size_t k) const {
   return JoinPath(FolderOf(path_), LocalRelativePath(entry));
 }
 
+std::string CatalogBook::EntryFor(const std::string& path) const {
+  const std::string folder = FolderOf(path_);
+  if (folder.empty() || path.rfind(folder, 0) != 0 || !LiesInFolder(path, folder)) return path;
+  return StoredRelativePath(path.substr(folder.size()));
+}
+
 void CatalogBook::InsertEntry(size_t k, std::string entry) {
   text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(FirstEntry() + k), std::move(entry));
 }

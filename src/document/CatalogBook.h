@@ -35,6 +35,9 @@ class CatalogBook {
   const std::string& Entry(size_t k) const { return text_.at(FirstEntry() + k); }
   // The entry's file on disk: relative entries are taken in the book file's folder.
   std::string EntryPath(size_t k) const;
+  // How `path` is listed: relative to the book file's folder when it lies there or
+  // below (so a book folder copied elsewhere lists its own pages), else as it is.
+  std::string EntryFor(const std::string& path) const;
   void InsertEntry(size_t k, std::string entry);
   void RemoveEntry(size_t k);
   void AppendEntry(std::string entry) { text_.push_back(std::move(entry)); }

@@ -21,7 +21,7 @@ std::optional<std::string> ChooseOneFile(Ui& ui, const char* title, int filterIn
 
 void AddAsFirstEntry(EditorSession& session, const std::string& path) {
   session.pageList.insert(session.pageList.begin(), FileNameOf(path));
-  session.book.InsertEntry(0, path);
+  session.book.InsertEntry(0, session.book.EntryFor(path));
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void AddCurrentPageToOtherBook(EditorSession& session) {
   }
   CatalogBook other;
   other.Load(*chosen);
-  other.AppendEntry(session.page.Path());
+  other.AppendEntry(other.EntryFor(session.page.Path()));
   other.Save();
   ui.Inform("成功", "添加成功。");
 }

@@ -49,7 +49,7 @@ bool SavePage(EditorSession& session) {
       page.StoreSetting("{Catalog名称}", name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
     }
     page.SaveText(path);
-    book.AppendEntry(path);
+    book.AppendEntry(book.EntryFor(path));
     AppendHistory(PageHistoryPath(context.appDir), path);
   }
   book.StoreSetting("Catalog_Lost_name", page.DisplayName());

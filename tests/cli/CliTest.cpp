@@ -109,7 +109,23 @@ TEST_F(Cli, NewGetSetFieldItemsRoundTrip) {
   ASSERT_EQ(Call({"new", work / "春季册.pgs"}).exit, 0);
   EXPECT_EQ(ReadTextFileStrict(work / "春季册.pgs"), NewBookLines(BookSettings{.name = "春季册"}));
   ASSERT_EQ(Call({"book-add", work / "春季册.pgs", Page()}).exit, 0);
-  EXPECT_EQ(ReadTextFileStrict(work / "春季册.pgs").back(), Page());
+  EXPECT_EQ(ReadTextFileStrict(work / "春季册.pgs").back(), "p.pgt");
+  // A page elsewhere is listed by its whole path.
+  test::MakeFolder(work / "books");
+  std::filesystem::rename(work / "春季册.pgs", work / "books/春季册.pgs");
+  ASSERT_EQ(Call({"book-add", work / "books/春季册.pgs", Page()}).exit, 0);
+  EXPECT_EQ(ReadTextFileStrict(work / "books/春季册.pgs").back(), Page());
+
+  // A book folder copied elsewhere (to a colleague, onto a stick) lists the copy's
+  // own pages: the book output shows the copy's page, not the original's.
+  test::MakeFolder(work / "册/pages");
+  ASSERT_EQ(Call({"new", work / "册/pages/q.pgt"}).exit, 0);
+  ASSERT_EQ(Call({"set", work / "册/pages/q.pgt", "{Catalog名称}", "原来的"}).exit, 0);
+  ASSERT_EQ(Call({"new", work / "册/b.pgs"}).exit, 0);
+  ASSERT_EQ(Call({"book-add", work / "册/b.pgs", work / "册/pages/q.pgt"}).exit, 0);
+  std::filesystem::copy(work / "册", work / "副本", std::filesystem::copy_options::recursive);
+  ASSERT_EQ(Call({"set", work / "副本/pages/q.pgt", "{Catalog名称}", "副本的"}).exit, 0);
+  EXPECT_EQ(ReadTextFileStrict(work / "副本/b.pgs").back(), "pages\\q.pgt");
 }
 
 TEST_F(Cli, ImportStoresPicturesAndRepairRestoresLayout) {

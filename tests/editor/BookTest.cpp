@@ -125,7 +125,8 @@ TEST(Book, AddTheCurrentPageToAnotherBook) {
   f.t.ui.openFiles.push_back({f.dir / "other.pgs"});
   AddCurrentPageToOtherBook(f.session);
   EXPECT_EQ(f.t.ui.messages.back(), "[成功] 添加成功。");
-  EXPECT_EQ(ReadTextFileStrict(f.dir / "other.pgs").back(), f.dir / "books/pages/A.pgt");
+  // Listed relative to the book, in the stored form Windows reads too.
+  EXPECT_EQ(ReadTextFileStrict(f.dir / "other.pgs").back(), "books\\pages\\A.pgt");
 
   f.session.ClearPage();
   CreateNewPage(f.session.page, f.session.grid, f.t.context);
