@@ -12,6 +12,7 @@
 #include "editor/EditorSession.h"
 #include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
+#include "editor/UnpackedPackages.h"
 #include "output/BookOutput.h"
 
 namespace pagora::cli {
@@ -143,11 +144,20 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
       {"pdf-print", BookOutputKind::PrintPdf}};
   const auto kind = kKinds.find(args[2]);
   if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
+  if (ToUpperAscii(ExtensionOf(args[1])) == ".PGA") {
+    throw UserError("“" + args[1] + "”是pga包，不是目录册文件。请先用“pagora-cli unpack " + args[1] +
+                    "”解开它，再输出它打印出的目录册文件。");
+  }
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
   CatalogBook book;
   book.Load(AbsolutePath(args[1]));
   BookOutputRequest request;
   request.kind = kind->second;
+  // A book unpacked from a package goes back into that package, as saving it in the
+  // window does.
+  if (request.kind == BookOutputKind::Package) {
+    request.packagePath = ReceivedPackageOf(book.Path(), context.appDir);
+  }
   const BookOutputResult result = OutputBook(book, request, context);
   if (!result.done) return kExitFailed;
   std::cout << result.path << "\n";

@@ -125,8 +125,17 @@ void DeliverByMail(Context& context, const std::string& result) {
   Ui& ui = context.ui;
   // A web page or an unpacked package is a folder of files, not one attachment.
   const std::string extension = ToUpperAscii(ExtensionOf(result));
-  if (extension == ".HTM" || extension == ".PGT") {
+  if (extension == ".HTM") {
     ui.ShowMessage("不支持的操作", "不能email多文件html格式的，请选择zip，chm，pga等格式。",
+                   MessageIcon::Information, MessageButtons::Ok);
+    return;
+  }
+  // The settings' package kind leaves the page and its pictures unpacked: choosing pga
+  // again would not help.
+  if (extension == ".PGT") {
+    ui.ShowMessage("不支持的操作",
+                   "页面设置的输出方式“PGA(Catalog包文件)”生成的是页面文件和图片文件夹，不能作为一个附件"
+                   "发送。可以email的格式：ZIP、CHM、MHT、EXE，以及输出菜单中的“PGA Catalog包文件”。",
                    MessageIcon::Information, MessageButtons::Ok);
     return;
   }

@@ -111,6 +111,13 @@ Lines ReceivedOutputFolders(const std::string& source, bool book, const std::str
   return outputs;
 }
 
+std::string ReceivedPackageOf(const std::string& documentPath, const std::string& appDir) {
+  const std::string folder = ReceivedFolderOf(documentPath, appDir);
+  if (folder.empty()) return {};
+  const Lines mark = MarkLines(folder);
+  return mark.empty() ? std::string() : mark.front();
+}
+
 void RemoveIdleUnpackedPackages(const std::string& appDir) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(appDir + "tmp", error)) {

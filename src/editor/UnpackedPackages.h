@@ -28,6 +28,10 @@ bool HoldsUnsavedEdits(const std::string& folder, const std::string& package);
 // book `source` and its pages, for the mark.
 Lines ReceivedOutputFolders(const std::string& source, bool book, const std::string& folder);
 
+// The package the received document at `documentPath` was unpacked from, or empty
+// for a document of the user's own.
+std::string ReceivedPackageOf(const std::string& documentPath, const std::string& appDir);
+
 // Removes the unpacked packages below AppDir/tmp that no running program has open and
 // that hold no edit which never reached its package.
 void RemoveIdleUnpackedPackages(const std::string& appDir);

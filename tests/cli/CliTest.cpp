@@ -11,6 +11,7 @@
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/ZipReader.h"
 #include "base/ZipWriter.h"
 #include "document/CatalogBook.h"
 #include "support/TestFiles.h"
@@ -539,6 +540,37 @@ TEST_F(Cli, FieldWritesIntoAPagePackage) {
 }
 
 // A package whose description names no page of it: refused, exit status 1, no line.
+// A book package is unpacked first: `book` on the package says so; the unpacked
+// book's pga output goes back into the package it came from.
+TEST_F(Cli, ABookPackageIsUnpackedFirstAndWrittenBack) {
+  CopyShippedData(app.path());
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"new", work / "b.pgs"}).exit, 0);
+  ASSERT_EQ(Call({"book-add", work / "b.pgs", Page()}).exit, 0);
+  const CliRun made = Call({"book", work / "b.pgs", "pga"});
+  ASSERT_EQ(made.exit, 0) << made.err;
+  const std::string package = work / "got.pga";
+  std::filesystem::copy_file(made.out.substr(0, made.out.size() - 1), package);
+
+  const CliRun refused = Call({"book", package, "html"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("“" + package + "”是pga包，不是目录册文件。请先用“pagora-cli unpack " + package +
+                             "”解开它"),
+            std::string::npos)
+      << refused.err;
+
+  const CliRun unpacked = Call({"unpack", package});
+  ASSERT_EQ(unpacked.exit, 0) << unpacked.err;
+  const std::string book = app / "tmp/got/b.pgs";
+  ASSERT_TRUE(FileExists(book)) << unpacked.out;
+  ASSERT_EQ(Call({"set", app / "tmp/got/p.pgt", "{客户名称}", "宁波"}).exit, 0);
+  const CliRun back = Call({"book", book, "pga"});
+  ASSERT_EQ(back.exit, 0) << back.err;
+  EXPECT_EQ(back.out, package + "\n");
+  ASSERT_GE(ExtractZip(package, work / "check/"), 3);
+  EXPECT_NE(test::ReadBytes(work / "check/p.pgt").find(EncodeGb18030("宁波")), std::string::npos);
+}
+
 TEST_F(Cli, UnpackRefusesAPackageItCannotOpen) {
   test::WriteBytes(work / "i.dat", "index=nothing.pgt\r\ntype=PGT\r\n");
   test::WriteBytes(work / "c.pgt", "PGT FILE TYPE 3.0\r\n");

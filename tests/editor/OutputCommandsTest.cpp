@@ -57,6 +57,14 @@ TEST(OutputCommands, MailHandsTheSingleFileToTheMailClient) {
               "[不支持的操作] 不能email多文件html格式的，请选择zip，chm，pga等格式。");
   }
   {
+    OutputFixture f(kOutputPackage);  // the settings' package kind is an unpacked folder
+    MailCommand(f.session);
+    EXPECT_TRUE(f.t.shell.mails.empty());
+    EXPECT_EQ(f.t.ui.messages.back(),
+              "[不支持的操作] 页面设置的输出方式“PGA(Catalog包文件)”生成的是页面文件和图片文件夹，"
+              "不能作为一个附件发送。可以email的格式：ZIP、CHM、MHT、EXE，以及输出菜单中的“PGA Catalog包文件”。");
+  }
+  {
     OutputFixture f(kOutputZip);  // no mail client: the user is told where the file is
     f.t.shell.hasMailClient = false;
     MailCommand(f.session);
