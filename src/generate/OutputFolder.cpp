@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "base/AtomicFile.h"
@@ -223,6 +224,13 @@ std::string OutputFolder::Claim(const std::string& relative) {
 
 void OutputFolder::Prepare(const std::string& relative) {
   std::error_code error;
+  // The first folder this run makes is remembered: a run that fails leaves none.
+  fs::path missing = fs::path(folder_ + relative).parent_path();
+  for (fs::path up = missing; up.string().size() > folder_.size() && !fs::exists(up, error);
+       up = up.parent_path()) {
+    missing = up;
+  }
+  if (!fs::exists(missing, error)) madeFolders_.push_back(missing.string());
   fs::create_directories(fs::path(folder_ + relative).parent_path(), error);
   if (error) {
     throw UserError("无法创建文件夹“" + fs::path(folder_ + relative).parent_path().string() +
@@ -230,12 +238,30 @@ void OutputFolder::Prepare(const std::string& relative) {
   }
 }
 
+namespace {
+
+// True when `folder` holds folders at most, no file.
+bool IsEmptyTree(const std::string& folder) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory(error)) return false;
+  }
+  return !error;
+}
+
+}  // namespace
+
 OutputFolder::~OutputFolder() {
-  if (committed_ || added_.empty()) return;
+  if (committed_) return;
   std::error_code error;
   for (const std::string& relative : added_) {
     fs::remove(folder_ + relative, error);
     record_.erase(relative);
+  }
+  // Folders it made, when they are empty again (the user may have put files there).
+  for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) {
+    if (fs::is_directory(*it, error) && IsEmptyTree(*it)) fs::remove_all(*it, error);
   }
   try {
     SaveRecord();
@@ -328,7 +354,13 @@ void OutputFolder::Copy(const std::string& source, const std::string& relative) 
   Place(relative, [&](const std::string& temp) {
     std::error_code error;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);
-    if (error) throw UserError("无法复制文件“" + source + "”：" + SystemErrorText(error));
+    if (!error) return;
+    // The picture that cannot be read is named; otherwise the file being written (a
+    // full disk is no fault of the user's photo).
+    if (!std::ifstream(source, std::ios::binary)) {
+      throw UserError("无法读取文件“" + source + "”：" + SystemErrorText(error));
+    }
+    throw UserError("无法写入文件“" + folder_ + relative + "”：" + SystemErrorText(error));
   });
 }
 

@@ -109,6 +109,7 @@ class OutputFolder {
   std::set<std::string> temps_;               // temporary files being made
   std::set<std::string> written_;             // this run's files
   std::set<std::string> added_;               // of those, the ones not there before
+  std::vector<std::string> madeFolders_;      // folders this run made
   bool committed_ = false;
   std::set<std::string> allowed_;        // files of the user's the user let us replace
   std::set<std::string> declinedNames_;  // files of the user's the user keeps

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -187,6 +189,33 @@ TEST(SharedFolder, AnOutputWaitsForAnotherWritingTheFolder) {
             f.t.ui.progressCaptions.end());
   int status = 0;
   waitpid(other, &status, 0);
+}
+
+// A disk that fills while the photos are copied: the message names the file being
+// written, not the user's photo, and the run leaves no folder or record behind.
+TEST(SharedFolder, AFullDiskNamesTheFileBeingWrittenAndLeavesNothing) {
+  test::PageFixture f;
+  test::MakeFolder(f.work / "pics");
+  test::WriteJpeg(f.work / "pics/p3.jpg", 3000, 2000);
+  ASSERT_GT(fs::file_size(f.work / "pics/p3.jpg"), 16u << 10);
+  f.MakePage({f.work / "pics/p3.jpg"});
+  const std::string messageFile = f.work / "message";
+  const pid_t child = fork();
+  if (child == 0) {
+    // Files may not grow past 16 KB: the photo's copy runs out of room.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 << 10, 16 << 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    test::WriteBytes(messageFile, test::ThrownMessage([&] { f.Output(PageOutputRequest::Html); }));
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string message = test::ReadBytes(messageFile);
+  EXPECT_EQ(message.rfind("无法写入文件“" + f.PageDir() + "images/p3.jpg”：", 0), 0u) << message;
+  EXPECT_EQ(message.find(f.work / "pics"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(f.PageDir() + "images"));
+  EXPECT_FALSE(fs::exists(f.PageDir() + OutputFolder::kRecordName));
 }
 
 }  // namespace
