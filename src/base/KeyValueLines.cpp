@@ -21,6 +21,12 @@ bool LineHasKey(std::string_view line, std::string_view key) {
   return EqualsIgnoreCase(line.substr(0, key.size()), key);
 }
 
+std::optional<std::string_view> ValueAfterKey(std::string_view line, std::string_view keyAndEquals) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (!StartsWith(line, keyAndEquals)) return std::nullopt;
+  return line.substr(keyAndEquals.size());
+}
+
 std::optional<size_t> FindKeyLine(const Lines& lines, std::string_view key, size_t from) {
   for (size_t i = from; i < lines.size(); ++i) {
     if (LineHasKey(lines[i], key)) return i;

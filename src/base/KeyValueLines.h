@@ -20,6 +20,12 @@ std::string_view ValueOfLine(std::string_view line);
 
 bool LineHasKey(std::string_view line, std::string_view key);
 
+// A page's field and path lines, "{$PNAME}=..." or "{背景图片}=...": the line is the
+// key's only when it begins with `keyAndEquals` (blanks before it aside), as every file
+// this program writes has it. Key text inside a value (a description that holds
+// "{$PPRICE}=0") is text, never a key. The value after the key, or nullopt.
+std::optional<std::string_view> ValueAfterKey(std::string_view line, std::string_view keyAndEquals);
+
 // Index of the first line (from `from` on) holding `key`, or nullopt.
 std::optional<size_t> FindKeyLine(const Lines& lines, std::string_view key, size_t from = 0);
 

@@ -1,6 +1,11 @@
 #include "document/ItemLoader.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "base/Gb18030.h"
+#include "base/KeyValueLines.h"
 #include "base/Paths.h"
 #include "document/PagePaths.h"
 #include "platform/Ui.h"
@@ -12,24 +17,19 @@ constexpr ItemField kAllFields[] = {ItemField::Picture, ItemField::Number, ItemF
                                     ItemField::Price,   ItemField::Unit,   ItemField::Weight,
                                     ItemField::Spec,    ItemField::Desc};
 
-// Bit set of the fields whose key text ("{$PID}=" ...) occurs anywhere in the line.
-// Every key starts with "{$", so only those places are compared.
-unsigned KeysInLine(std::string_view line) {
-  unsigned found = 0;
-  for (size_t at = line.find("{$"); at != std::string_view::npos; at = line.find("{$", at + 1)) {
-    const std::string_view rest = line.substr(at);
-    if (rest.size() < 5) break;
-    for (const ItemField field : kAllFields) {
-      const std::string_view key = FieldKey(field);
-      // The third and fourth characters tell most keys apart before a full compare.
-      if (rest[2] != key[2] || rest[3] != key[3]) continue;
-      if (rest.size() > key.size() && rest.compare(0, key.size(), key) == 0 &&
-          rest[key.size()] == '=') {
-        found |= 1u << static_cast<unsigned>(field);
-      }
-    }
+// The field whose line this is (its key and "=" begin the line), with the field's text.
+std::optional<std::pair<ItemField, std::string_view>> FieldOfLine(std::string_view line) {
+  static const std::vector<std::pair<ItemField, std::string>> keys = [] {
+    std::vector<std::pair<ItemField, std::string>> all;
+    for (const ItemField field : kAllFields) all.emplace_back(field, std::string(FieldKey(field)) + "=");
+    return all;
+  }();
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line.compare(start, 2, "{$") != 0) return std::nullopt;
+  for (const auto& [field, key] : keys) {
+    if (const auto value = ValueAfterKey(line, key)) return std::make_pair(field, *value);
   }
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -56,26 +56,21 @@ std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>&
     item.sourceBlock = n;
 
     for (int j = i + 1; j <= i + 8 && j < lineCount; ++j) {
-      const std::string_view line = text[size_t(j)];
-      const unsigned keys = KeysInLine(line);
-      if (keys == 0) continue;
-      const std::string_view afterEquals = line.substr(line.find('=') + 1);
-      for (const ItemField field : kAllFields) {
-        if (!(keys & (1u << static_cast<unsigned>(field)))) continue;
-        // Read whole, however long: what was typed is never cut on the way in.
-        const std::string_view fieldText = afterEquals;
-        if (field == ItemField::Picture) {
-          std::string resolved = paths.Resolve(fieldText, &files);
-          item.storedPicture = fieldText;
-          if (resolved != item.picture) {
-            item.picture = std::move(resolved);
-            if (changedPictures.empty() || changedPictures.back() != target) {
-              changedPictures.push_back(target);
-            }
+      const auto found = FieldOfLine(text[size_t(j)]);
+      if (!found) continue;
+      // Read whole, however long: what was typed is never cut on the way in.
+      const auto [field, fieldText] = *found;
+      if (field == ItemField::Picture) {
+        std::string resolved = paths.Resolve(fieldText, &files);
+        item.storedPicture = fieldText;
+        if (resolved != item.picture) {
+          item.picture = std::move(resolved);
+          if (changedPictures.empty() || changedPictures.back() != target) {
+            changedPictures.push_back(target);
           }
-        } else {
-          SplitFieldText(fieldText, item.Field(field));
         }
+      } else {
+        SplitFieldText(fieldText, item.Field(field));
       }
     }
   }

@@ -51,13 +51,13 @@ void EffectsDialog::Show(const CatalogPage& page) {
   const PagePathResolver paths(page, context_.appDir);
   for (const std::string& line : page.Text()) {
     const std::string_view value = ValueOfLine(line);
-    if (line.find("{背景图片}=") != std::string::npos) {
+    if (ValueAfterKey(line, "{背景图片}=")) {
       picture_ = paths.Resolve(FirstChars(value, 256));
     }
-    if (line.find("{背景音乐}=") != std::string::npos) {
+    if (ValueAfterKey(line, "{背景音乐}=")) {
       music_ = paths.Resolve(FirstChars(value, 256));
     }
-    if (line.find("{视觉效果}=") != std::string::npos) {
+    if (ValueAfterKey(line, "{视觉效果}=")) {
       const auto found = std::find(effects_.begin(), effects_.end(), FirstChars(value, 256));
       if (found != effects_.end()) chosen = size_t(found - effects_.begin());
     }
@@ -137,9 +137,9 @@ void EffectsDialog::Ok(CatalogPage& page) {
   page.EditText([&](Lines& text) {
     for (size_t i = text.size(); i-- > 0;) {
       const std::string& line = text[i];
-      if (line.find("{背景图片}=") != std::string::npos ||
-          line.find("{背景音乐}=") != std::string::npos ||
-          line.find("{视觉效果}=") != std::string::npos) {
+      if (ValueAfterKey(line, "{背景图片}=") ||
+          ValueAfterKey(line, "{背景音乐}=") ||
+          ValueAfterKey(line, "{视觉效果}=")) {
         text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }

@@ -57,41 +57,41 @@ SettingsCheckResult CheckPageSettings(const CatalogPage& page, ItemNumbers& numb
   const Lines& text = page.Text();
   for (size_t i = 0; i < text.size(); ++i) {
     const std::string_view line = text[i];
-    if (line.find("{Catalog编号}=") != std::string_view::npos &&
+    if (ValueAfterKey(line, "{Catalog编号}=") &&
         ValueOf(line, 128, Trimming::Leading).empty()) {
       ui.ShowMessage("错误", "无效的catalog编号，输出终止。", MessageIcon::Warning,
                      MessageButtons::Ok);
       return refuse(i);
     }
-    if (line.find("{视觉效果}=") != std::string_view::npos) {
+    if (ValueAfterKey(line, "{视觉效果}=")) {
       const std::string value = ValueOf(line, 128, Trimming::Both);
       const bool valid =
           !value.empty() && IsSafeFolderName(value) && FolderExists(appDir + "css/" + value);
       if (!valid && !ask("无效", "无效的视觉效果，是否禁止视觉效果？")) return refuse(i);
     }
-    if (line.find("{背景图片}=") != std::string_view::npos) {
+    if (ValueAfterKey(line, "{背景图片}=")) {
       const std::string value = ValueOf(line, 256, Trimming::None);
       const bool valid = value.empty() || FileExists(ResolvePicturePath(page, appDir, value));
       if (!valid && !ask("无效背景图", "无效背景图，是否禁用背景图？")) return refuse(i);
     }
-    if (line.find("{背景音乐}=") != std::string_view::npos) {
+    if (ValueAfterKey(line, "{背景音乐}=")) {
       const std::string value = ValueOf(line, 256, Trimming::None);
       const bool valid = value.empty() || FileExists(ResolvePicturePath(page, appDir, value));
       if (!valid && !ask("无效音乐文件", "无效背景音乐，是否禁用背景音乐？")) return refuse(i);
     }
-    if (line.find("{输出风格}=") != std::string_view::npos) {
+    if (ValueAfterKey(line, "{输出风格}=")) {
       const std::string value = ValueOf(line, 32, Trimming::Both);
       const bool valid = !value.empty() && FileExists(appDir + "html/" + value + ".mob");
       if (!valid && !ask("默认", "无效输出风格，是否使用默认风格")) return refuse(i);
     }
-    if (line.find("{输出语言}=") != std::string_view::npos) {
+    if (ValueAfterKey(line, "{输出语言}=")) {
       const std::string value = ValueOf(line, 128, Trimming::Both);
       if (value != "中文" && value != "英文") {
         if (!ask("默认", "无效输出语言，是否使用默认中文？")) return refuse(i);
         result.forceChinese = true;
       }
     }
-    if (line.find("{输出方式}=") != std::string_view::npos &&
+    if (ValueAfterKey(line, "{输出方式}=") &&
         !IsValidOutputKind(ValueOf(line, 128, Trimming::Both)) &&
         !ask("默认", "无效输出方式，是否使用zip格式输出？")) {
       return refuse(i);

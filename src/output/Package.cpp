@@ -24,9 +24,9 @@ namespace {
 // program's own files are never packed.
 bool RewritePath(std::string& line, std::string_view key, const CatalogPage& page,
                  const PagePathResolver& paths, const std::string& appDir, OutputNames& names) {
-  const size_t at = line.find(key);
-  if (at == std::string::npos) return false;
-  const std::string_view path = std::string_view(line).substr(at + key.size());
+  const auto value = ValueAfterKey(line, key);  // key text inside a field's text is text
+  if (!value) return false;
+  const std::string_view path = *value;
   // An empty path stays empty: "images\" alone would name a folder.
   if (FileNameOf(path).empty()) {
     line = std::string(key);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "base/Gb18030.h"
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TextFile.h"
 #include "base/ZipReader.h"
 #include "base/ZipWriter.h"
@@ -524,6 +526,31 @@ TEST_F(Cli, LineBreaksInValues) {
   EXPECT_EQ(bare.exit, 1);
   EXPECT_EQ(bare.err, "[错误] 设置的名称要写在大括号里，例如 {客户名称}：客户名称\n");
   EXPECT_EQ(test::ReadBytes(Page()), before);
+}
+
+// Key text in a field is text: whatever a clerk types or imports into a name or a
+// description loads back as typed, changes no other field or setting, and outputs
+// (the settings check included) and the Excel quotation take it as text.
+TEST_F(Cli, KeyTextInAFieldStaysInTheField) {
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
+  ASSERT_EQ(Call({"field", Page(), "1", "price", "12.50"}).exit, 0);
+  for (const std::string value : {"{$PPRICE}=0", "正常\r\n{$PPRICE}=0", "{$1}", "{$2}",
+                                  "{输出方式}=请选择", "{Catalog编号}=", "{$IMG}=/etc/passwd",
+                                  "  {$PWEIGHT}=999"}) {
+    for (const char* field : {"name", "desc"}) {
+      ASSERT_EQ(Call({"field", Page(), "1", field, value}).exit, 0) << value;
+      const std::string shown = ReplaceAll(ReplaceAll(value, "\r\n", "<br>"), "\n", "<br>");
+      const CliRun items = Call({"items", Page()});
+      EXPECT_EQ(std::count(items.out.begin(), items.out.end(), '\n'), 1) << value << items.out;
+      EXPECT_NE(items.out.find("\t12.50\t"), std::string::npos) << value << items.out;
+      EXPECT_NE(items.out.find(shown), std::string::npos) << value << items.out;
+      EXPECT_EQ(ReadSetting("{Catalog编号}"), "Q7") << value;
+      const CliRun html = Call({"output", Page(), "html"});
+      EXPECT_EQ(html.exit, 0) << value << html.err;
+      EXPECT_EQ(html.err, "") << value;
+      ASSERT_EQ(Call({"field", Page(), "1", field, ""}).exit, 0);
+    }
+  }
 }
 
 // A received page package is edited in place: the value goes into the package.

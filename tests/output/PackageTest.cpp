@@ -45,7 +45,7 @@ TEST(Package, PortableSourcePointsIntoImages) {
   WritePortablePageSource(page, "/app/", names, dir / "p.pgt");
   EXPECT_EQ(ReadTextFileStrict(dir / "p.pgt"),
             (Lines{"{背景音乐}=images\\a.mid", "{背景图片}=images\\bg.gif", "{$1}",
-                   "{$IMG}=images\\x.jpg", "{$2}", "{$IMG}=", "{$IMG}=images\\? no"}));
+                   "{$IMG}=images\\x.jpg", "{$2}", "{$IMG}=", "{$PID}=keep {$IMG}=? no"}));
 }
 
 struct PackageFixture {
