@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/Strings.h"
+
 namespace pagora {
 namespace {
 
@@ -295,6 +297,43 @@ std::string EncodeGb18030(std::string_view utf8) {
     return out;
   }
   flush(utf8.size());
+  return out;
+}
+
+std::string EncodeGbkHtml(std::string_view utf8) {
+  std::string encoded = EncodeGb18030(utf8);
+  // Four-byte sequences have a digit as their second byte; without one, GBK holds all.
+  bool fourBytes = false;
+  for (size_t i = 0; i + 1 < encoded.size() && !fourBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(encoded[i]);
+    if (c < 0x80) continue;
+    const unsigned char next = static_cast<unsigned char>(encoded[i + 1]);
+    fourBytes = c >= 0x81 && next >= 0x30 && next <= 0x39;
+    if (c >= 0x81 && !fourBytes) ++i;  // the second byte of a pair
+  }
+  if (!fourBytes || !IsValidUtf8(utf8)) return encoded;
+  // Walk the characters and their bytes side by side.
+  std::string out;
+  out.reserve(encoded.size() + 16);
+  size_t at = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = std::max<size_t>(1, Utf8SequenceLength(utf8[i]));
+    const unsigned char lead = static_cast<unsigned char>(encoded[at]);
+    size_t bytes = 1;
+    if (lead >= 0x81 && lead != kEuroByte && !(length == 3 && IsEscaped(utf8, i))) {
+      const unsigned char next = static_cast<unsigned char>(encoded[at + 1]);
+      bytes = next >= 0x30 && next <= 0x39 ? 4 : 2;
+    }
+    if (bytes == 4) {
+      uint32_t code = static_cast<unsigned char>(utf8[i]) & (0xFF >> (length + 1));
+      for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      out += "&#" + std::to_string(code) + ";";
+    } else {
+      out.append(encoded, at, bytes);
+    }
+    at += bytes;
+    i += length;
+  }
   return out;
 }
 

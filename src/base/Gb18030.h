@@ -34,6 +34,12 @@ DecodedLines DecodeGb18030Lines(std::string_view bytes);
 // Invalid UTF-8 in the input is written as '?'.
 std::string EncodeGb18030(std::string_view utf8);
 
+// For HTML that readers decode as GBK (the program's renderer, the help viewer, older
+// browsers that read "gb2312" as GBK): as EncodeGb18030, but a character that GBK
+// lacks (ß ñ Ø, Korean, emoji) is written as a numeric character reference "&#N;"
+// instead of GB18030's four bytes, which such a reader would garble.
+std::string EncodeGbkHtml(std::string_view utf8);
+
 // Cuts `utf8` so that its encoded form holds at most `maxBytes` bytes, on a character
 // boundary (limits of the file formats are counted in bytes of the code page).
 std::string CutToEncodedBytes(std::string_view utf8, size_t maxBytes);

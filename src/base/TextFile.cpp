@@ -67,7 +67,16 @@ void WriteTextLines(const std::string& path, const Lines& lines) {
   WriteFileAtomically(path, EncodeTextLines(lines));
 }
 
-TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
+void WriteHtmlLines(const std::string& path, const Lines& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += EncodeGbkHtml(line);
+    bytes += "\r\n";
+  }
+  WriteFileAtomically(path, bytes);
+}
+
+TextFileWriter::TextFileWriter(std::string path, bool html) : path_(std::move(path)), html_(html) {
   fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) throw UserError("无法写入文件“" + path_ + "”：" + SystemErrorText(errno));
 }
@@ -77,7 +86,7 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::Line(std::string_view utf8) {
-  buffer_ += EncodeGb18030(utf8);
+  buffer_ += html_ ? EncodeGbkHtml(utf8) : EncodeGb18030(utf8);
   buffer_ += "\r\n";
   if (buffer_.size() >= (1u << 20)) Flush();
 }

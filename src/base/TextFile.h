@@ -32,13 +32,16 @@ std::string EncodeTextLines(const Lines& lines);
 
 // Writes every line followed by CR LF, atomically.
 void WriteTextLines(const std::string& path, const Lines& lines);
+// An HTML file in the code page: what GBK lacks is written as character references.
+void WriteHtmlLines(const std::string& path, const Lines& lines);
 
 // Writes a new text file line by line, in the code page with CR LF, without holding it
 // in memory: a generated page of 100,000 items streams through it. For files made in
 // a temporary folder, which are moved into place whole. Throws UserError.
 class TextFileWriter {
  public:
-  explicit TextFileWriter(std::string path);
+  // `html`: a web page, whose characters outside GBK are written as references.
+  explicit TextFileWriter(std::string path, bool html = false);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -51,6 +54,7 @@ class TextFileWriter {
   void Flush();
 
   std::string path_;
+  bool html_ = false;
   int fd_ = -1;
   std::string buffer_;
 };

@@ -18,6 +18,7 @@
 #include "document/PagePaths.h"
 #include "generate/CompanyInfo.h"
 #include "generate/Effects.h"
+#include "generate/HtmlText.h"
 #include "generate/ItemRendering.h"
 #include "generate/OutputFolder.h"
 #include "generate/Placeholders.h"
@@ -248,7 +249,13 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   values.Define("{当前时间}", context.clock.LongTime());
   values.Define("{GUID}", GuidDigits(context.ids));
   ui.ShowProgress("载入公司信息***", 15, 100);
-  values.AddAll(CompanyPlaceholderLines(appDir, chinese));
+  // The firm's details are text, as the page's settings below.
+  for (const std::string& line : CompanyPlaceholderLines(appDir, chinese)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    values.Define(std::string_view(line).substr(0, equals),
+                  FieldHtml(std::string_view(line).substr(equals + 1), FieldMarkup::Plain));
+  }
   const EffectValues effects =
       BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});
   values.Define("{head}", effects.head);
@@ -257,7 +264,10 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   values.Define("{table2}", TableAttributes(borderMode, 2, colour));
   values.Define("{table3}", TableAttributes(borderMode, 4, colour));
   values.Define("{style}", RowHeightStyle(page));
-  const PlaceholderFallback settings = [&](std::string_view name) { return page.GetSetting(name); };
+  const PlaceholderFallback settings = [&](std::string_view name) {
+    return FieldHtml(page.GetSetting(name),
+                     name == "{Catalog说明}" ? FieldMarkup::Description : FieldMarkup::Plain);
+  };
 
   // 3, 4. Head and foot.
   ui.ShowProgress("创建页首文件***", 20, 100);
@@ -276,7 +286,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   const int count = ItemBlockCount(page);
   generated.work = std::make_shared<TempFolder>(appDir + "tmp", "page");
   generated.htmlFile = generated.work->Path() + "page.htm";
-  TextFileWriter html(generated.htmlFile);
+  TextFileWriter html(generated.htmlFile, true);
   WriteLines(html, head);
   if (count > 0) {
     const ItemTable table = BuildItemTable(appDir, templateName, language);

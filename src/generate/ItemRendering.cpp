@@ -9,6 +9,7 @@
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "document/PagePaths.h"
+#include "generate/HtmlText.h"
 
 namespace pagora {
 namespace {
@@ -74,9 +75,13 @@ std::string ItemRenderer::FieldPart(size_t header, std::string_view key, bool la
     std::string_view field = std::string_view(text[i]).substr(key.size());
     if (!field.empty()) field.remove_prefix(Utf8SequenceLength(field[0]));  // the "="
     const size_t separator = field.find("!:");
-    if (label)
-      return separator == std::string_view::npos ? "" : std::string(field.substr(0, separator));
-    return std::string(separator == std::string_view::npos ? field : field.substr(separator + 2));
+    if (label) {
+      return separator == std::string_view::npos ? ""
+                                                 : FieldHtml(field.substr(0, separator), FieldMarkup::Plain);
+    }
+    // A description is HTML; the other fields are text.
+    return FieldHtml(separator == std::string_view::npos ? field : field.substr(separator + 2),
+                     key == "{$PNOTE}" ? FieldMarkup::Description : FieldMarkup::Plain);
   }
   return {};
 }

@@ -303,8 +303,8 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
     }
   }
 
-  WriteTextLines(stage + "images/" + left, NavigationPage(charset, title, links));
-  WriteTextLines(stage + index,
+  WriteHtmlLines(stage + "images/" + left, NavigationPage(charset, title, links));
+  WriteHtmlLines(stage + index,
                  Frameset(charset, title, defaultName,
                           request.kind == BookOutputKind::Mht ? "" : "images/", left, control));
   const CopyList files = names.Files();
@@ -401,7 +401,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                      BookChmProject(work.Path(), bookName,
                                     Trim(book.Name()).empty() ? bookName : std::string(Trim(book.Name())),
                                     defaultName, chinese, madeNames));
-      WriteTextLines(stage + "images/Contents.hhc", BookChmContents(contents));
+      WriteHtmlLines(stage + "images/Contents.hhc", BookChmContents(contents));
       TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp",
                                        [&](const std::string& line, int percent) {
                                          // The pages took the first half.

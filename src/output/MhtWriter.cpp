@@ -146,7 +146,11 @@ std::string WriteMht(const MhtRequest& request, Ui& ui) {
   BusyCursor busy(ui);
   std::string out;
   Line(out, EncodeGb18030("From: <由 Pagora 2007 保存>"));
-  Line(out, "Subject: =?gb2312?B?" + Base64(EncodeGb18030(request.number)) + "?=");
+  // A number with characters GBK lacks is named in UTF-8, which every reader knows.
+  const std::string number = EncodeGb18030(request.number);
+  Line(out, number == EncodeGbkHtml(request.number)
+                ? "Subject: =?gb2312?B?" + Base64(number) + "?="
+                : "Subject: =?utf-8?B?" + Base64(request.number) + "?=");
   Line(out, "Date: Sun, 15 Apr 2007 18:30:10 +0800");
   Line(out, "MIME-Version: 1.0");
   Line(out, "Content-Type: multipart/related;");

@@ -104,6 +104,18 @@ TEST(GeneratePage, HtmlFolderWithPicturesAndEveryPlaceholderFilled) {
   EXPECT_FALSE(f.t.ui.progressVisible);
 }
 
+// The page's settings and the firm's details are text in the catalog: a customer
+// "A & B <Ltd>" shows as typed, and so does a firm "Müller & Söhne".
+TEST(GeneratePage, SettingsAndTheFirmShowAsTyped) {
+  GenerateFixture f;
+  f.page.StoreSetting("{客户名称}", "A & B <Ltd>");
+  test::WriteLines(f.t.context.appDir + "cols1.dat", {"中文内容", "Müller & Söhne <GmbH>", "王丽"});
+  const Lines html = ReadTextFileStrict(f.Generate(PageOutputRequest::Html));
+  ASSERT_GE(html.size(), 3u);
+  EXPECT_EQ(html[2].substr(0, html[2].find("|2026")),
+            "A &amp; B &lt;Ltd&gt;|Müller &amp; S&#246;hne &lt;GmbH&gt;");  // ü is GBK's, ö is not
+}
+
 TEST(GeneratePage, ProgressStepsAndPositions) {
   GenerateFixture f;
   f.Generate(PageOutputRequest::Html);
@@ -227,7 +239,8 @@ TEST(GeneratePage, EnglishPagesDeclareTheCharsetOfTheirBytes) {
   // Browsers read gbk and gb2312 pages with the GB18030 decoder that takes the single
   // byte 0x80 as the euro sign, as code page 936 does; Python's leaves it out, so the
   // test adds it.
-  test::WriteBytes(script, R"(import codecs, re, sys
+  // What GBK lacks (é, Ø) is written as character references, which a reader shows.
+  test::WriteBytes(script, R"(import codecs, html, re, sys
 def euro(error):
     if error.object[error.start:error.start + 1] == b'\x80':
         return ('\u20ac', error.start + 1)
@@ -236,7 +249,14 @@ codecs.register_error('euro', euro)
 data = open(sys.argv[1], 'rb').read()
 charset = re.search(rb'charset=([\w-]+)', data).group(1).decode()
 assert charset in ('gbk', 'gb2312'), charset
-text = data.decode('gb18030', 'euro')
+i = 0
+while i < len(data):
+    if data[i] <= 0x80:
+        i += 1
+        continue
+    assert not 0x30 <= data[i + 1] <= 0x39, 'a four-byte sequence, which a GBK reader garbles'
+    i += 2
+text = html.unescape(data.decode('gb18030', 'euro'))
 want = open(sys.argv[2], encoding='utf-8').read()
 assert want in text and '￥' in text, text
 )");

@@ -53,6 +53,31 @@ TEST(ItemRendering, FieldsLabelsAndNumbers) {
   EXPECT_TRUE(f.copies.empty());
 }
 
+// A name reaches the HTML as typed: what would be taken for a tag or a reference is
+// escaped, but for the few tags clerks paste into names; a description keeps its HTML
+// and escapes only a "<" or "&" that begins nothing.
+TEST(ItemRendering, FieldsReachTheHtmlAsTyped) {
+  struct Case {
+    std::string name, nameHtml, description, descriptionHtml;
+  };
+  const Case cases[] = {
+      {"PVC pipe <DN20> & fittings", "PVC pipe &lt;DN20&gt; &amp; fittings", "<b>粗体</b> & 2<3",
+       "<b>粗体</b> &amp; 2&lt;3"},
+      {"<b>Red</b> <font color=\"red\">红</font>", "<b>Red</b> <font color=\"red\">红</font>",
+       "<table><tr><td>尺寸</td></tr></table>", "<table><tr><td>尺寸</td></tr></table>"},
+      {"12\" 管 &amp; 件 &#20320; <script>x</script>", "12&quot; 管 &amp; 件 &#20320; &lt;script&gt;x&lt;/script&gt;",
+       "a<br>b <!-- note --> &nbsp;", "a<br>b <!-- note --> &nbsp;"},
+      {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;", "x < y > z", "x &lt; y > z"},
+  };
+  for (const Case& c : cases) {
+    RenderFixture f;
+    f.page.ReplaceLine(27, "{$PNAME}=" + c.name);
+    f.page.ReplaceLine(32, "{$PNOTE}=描述：!:" + c.description);
+    EXPECT_EQ(f.Render(1, "{名称}"), c.nameHtml) << c.name;
+    EXPECT_EQ(f.Render(1, "{描述}"), c.descriptionHtml) << c.description;
+  }
+}
+
 TEST(ItemRendering, DescriptionAreaNamesItsPlaceholder) {
   RenderFixture f;
   EXPECT_EQ(f.Render(1, "{PP描述}", {}, "", "0,0,0,0,1,1,0,0,0,0={$描述}"), "描述：");

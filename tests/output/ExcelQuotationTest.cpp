@@ -70,7 +70,11 @@ TEST(ExcelQuotation, PricesAndLineBreaksAsTheCellsHoldThem) {
                         Case{"1,28", "", std::nullopt}, Case{"1234,567", "", std::nullopt}}) {
     EXPECT_EQ(PriceNumber(c.text, c.currency), c.number) << c.text;
   }
-  EXPECT_EQ(CellTextOf("环保橡胶<br>多色可选<BR />A&lt;B<b>x</b>"), "环保橡胶\n多色可选\nA&lt;B<b>x</b>");
+  // What the catalog shows: a description's tags dropped and its references decoded; a
+  // name's text as typed, but for the few tags names may hold.
+  EXPECT_EQ(CellTextOf("环保橡胶<br>多色可选<BR />A&lt;B<b>粗体</b> &amp; <i>x</i>", FieldMarkup::Description),
+            "环保橡胶\n多色可选\nA<B粗体 & x");
+  EXPECT_EQ(CellTextOf("PVC pipe <DN20> & <b>Red</b>", FieldMarkup::Plain), "PVC pipe <DN20> & Red");
 }
 
 TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {

@@ -229,7 +229,8 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     double height = std::max(20.0, (shownHeight + 10) * kPointsPerPixel);
     for (int c = 1; c < kColumnCount; ++c) {
       const ItemField field = TextFieldAt(c - 1);
-      const std::string value = FitToCell(CellTextOf(item.Field(field).value));
+      const std::string value = FitToCell(CellTextOf(
+          item.Field(field).value, field == ItemField::Desc ? FieldMarkup::Description : FieldMarkup::Plain));
       height = std::max(height, LinesIn(value, kColumns[c].width) * kLinePoints + 6);
       if (field == ItemField::Price) {
         if (const auto price = PriceNumber(value, sheet.currency)) {
@@ -271,7 +272,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     const lxw_row_t r = header + 1 + lxw_row_t(sheet.items.size()) + 1;
     double width = 0;
     for (int c = 1; c < kColumnCount; ++c) width += kColumns[c].width;
-    const std::string text = FitToCell(CellTextOf(sheet.description));
+    const std::string text = FitToCell(CellTextOf(sheet.description, FieldMarkup::Description));
     Check(worksheet_set_row(ws, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
           "row");
     Check(worksheet_write_string(ws, r, 0, sheet.english ? "Remarks:" : "说明：", f.label), "label");
@@ -310,25 +311,8 @@ std::optional<double> PriceNumber(std::string_view text, std::string_view curren
   return value;
 }
 
-std::string CellTextOf(std::string_view value) {
-  std::string text;
-  for (size_t i = 0; i < value.size();) {
-    if (value[i] == '<') {
-      const size_t close = value.find('>', i);
-      if (close != std::string_view::npos) {
-        std::string tag(value.substr(i + 1, close - i - 1));
-        tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
-        std::transform(tag.begin(), tag.end(), tag.begin(), ToLowerAscii);
-        if (tag == "br" || tag == "br/") {
-          text += '\n';
-          i = close + 1;
-          continue;
-        }
-      }
-    }
-    text += value[i++];
-  }
-  return text;
+std::string CellTextOf(std::string_view value, FieldMarkup markup) {
+  return ShownText(value, markup);
 }
 
 QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<ProductItem> items,

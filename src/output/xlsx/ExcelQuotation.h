@@ -7,6 +7,7 @@
 
 #include "document/CatalogPage.h"
 #include "document/ProductItem.h"
+#include "generate/HtmlText.h"
 
 namespace pagora {
 
@@ -33,8 +34,9 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
 // "12.50", "￥1,280", " 3 " as a number; nothing for a text that is not one alone.
 std::optional<double> PriceNumber(std::string_view text, std::string_view currency);
 
-// A text as a cell shows it: "<br>" in any spelling becomes a line break.
-std::string CellTextOf(std::string_view value);
+// A field's text as the catalog shows it, for a cell: tags dropped, "<br>" in any
+// spelling a line break, character references decoded.
+std::string CellTextOf(std::string_view value, FieldMarkup markup);
 
 // Writes the workbook to `target` (beside it first, then renamed into place, so a
 // failure leaves an earlier file as it was). `progress` hears a line and how far the

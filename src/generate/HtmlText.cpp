@@ -1,0 +1,177 @@
+#include "generate/HtmlText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <utility>
+
+#include "base/Strings.h"
+
+namespace pagora {
+namespace {
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of the tag that begins at `at` ("<b>", "</font>", "<br/>", "<!-- -->"),
+// or 0 when the "<" there begins no tag of this kind. `name` gets the tag's name.
+size_t TagAt(std::string_view text, size_t at, FieldMarkup markup, std::string& name) {
+  size_t i = at + 1;
+  const bool closing = i < text.size() && text[i] == '/';
+  if (closing) ++i;
+  if (markup == FieldMarkup::Description && !closing && i < text.size() &&
+      (text[i] == '!' || text[i] == '?')) {
+    const size_t end = text.find('>', i);
+    name.clear();
+    return end == std::string_view::npos ? 0 : end + 1 - at;
+  }
+  const size_t start = i;
+  while (i < text.size() && (IsAsciiLetter(text[i]) || (i > start && std::isdigit(static_cast<unsigned char>(text[i]))))) {
+    ++i;
+  }
+  if (i == start || i >= text.size()) return 0;
+  if (text[i] != '>' && text[i] != '/' && text[i] != ' ' && text[i] != '\t') return 0;
+  name.assign(text.substr(start, i - start));
+  std::transform(name.begin(), name.end(), name.begin(), ToLowerAscii);
+  if (markup == FieldMarkup::Plain) {
+    static constexpr std::string_view kKept[] = {"b",    "i",    "u",   "s",   "strong", "em",
+                                                 "font", "span", "br",  "sup", "sub"};
+    if (std::find(std::begin(kKept), std::end(kKept), name) == std::end(kKept)) return 0;
+  }
+  // To the ">" that ends it; a quoted ">" is part of an attribute.
+  char quote = 0;
+  for (; i < text.size(); ++i) {
+    if (quote) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '>') {
+      return i + 1 - at;
+    } else if (text[i] == '<') {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// The length of the character reference at `at` ("&amp;", "&#20320;", "&#x4F60;"),
+// or 0.
+size_t ReferenceAt(std::string_view text, size_t at) {
+  size_t i = at + 1;
+  if (i < text.size() && text[i] == '#') {
+    ++i;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    const size_t digits = i;
+    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                                   : std::isdigit(static_cast<unsigned char>(text[i])))) {
+      ++i;
+    }
+    if (i == digits) return 0;
+  } else {
+    const size_t letters = i;
+    while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == letters) return 0;
+  }
+  return i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+}
+
+void AppendUtf8(uint32_t code, std::string& out) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xF0 | (code >> 18));
+    out += char(0x80 | ((code >> 12) & 0x3F));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
+}
+
+// The character a reference stands for; the common names and every number.
+std::string Decoded(std::string_view reference) {
+  const std::string_view body = reference.substr(1, reference.size() - 2);
+  std::string out;
+  if (!body.empty() && body[0] == '#') {
+    const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+    const std::string digits(body.substr(hex ? 2 : 1));
+    AppendUtf8(uint32_t(std::min<unsigned long>(std::stoul(digits.substr(0, 8), nullptr, hex ? 16 : 10), 0x110000)), out);
+    return out;
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"},
+      {"yen", "¥"}, {"times", "×"}, {"deg", "°"}, {"plusmn", "±"}, {"copy", "©"}, {"reg", "®"}};
+  for (const auto& [name, text] : kNamed) {
+    if (body == name) return std::string(text);
+  }
+  return std::string(reference);  // a name a browser may know: shown as written
+}
+
+}  // namespace
+
+std::string FieldHtml(std::string_view text, FieldMarkup markup) {
+  std::string html;
+  html.reserve(text.size() + text.size() / 8);
+  std::string name;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '<') {
+      if (const size_t tag = TagAt(text, i, markup, name)) {
+        html.append(text.substr(i, tag));
+        i += tag;
+        continue;
+      }
+      html += "&lt;";
+    } else if (c == '&') {
+      const size_t reference = ReferenceAt(text, i);
+      if (reference) {
+        html.append(text.substr(i, reference));
+        i += reference;
+        continue;
+      }
+      html += "&amp;";
+    } else if (markup == FieldMarkup::Plain && c == '>') {
+      html += "&gt;";
+    } else if (markup == FieldMarkup::Plain && c == '"') {
+      html += "&quot;";
+    } else {
+      html += c;
+    }
+    ++i;
+  }
+  return html;
+}
+
+std::string ShownText(std::string_view text, FieldMarkup markup) {
+  std::string shown;
+  std::string name;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '<') {
+      if (const size_t tag = TagAt(text, i, markup, name)) {
+        if (name == "br" || name == "p" || name == "div" || name == "li" || name == "tr") {
+          if (name == "br" || (!shown.empty() && shown.back() != '\n')) shown += '\n';
+        }
+        i += tag;
+        continue;
+      }
+    } else if (text[i] == '&') {
+      if (const size_t reference = ReferenceAt(text, i)) {
+        shown += Decoded(text.substr(i, reference));
+        i += reference;
+        continue;
+      }
+    }
+    shown += text[i++];
+  }
+  return shown;
+}
+
+}  // namespace pagora
