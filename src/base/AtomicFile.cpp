@@ -86,10 +86,17 @@ unsigned NewFileMode() {
 }
 
 std::string WriteTarget(const std::string& path) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target.string();
+  fs::path target(path);
+  // Link by link (a link to a file not made yet is written where it points), forty
+  // at most, as the system itself follows them.
+  for (int links = 0; links < 40 && fs::is_symlink(target, error); ++links) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) return path;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.lexically_normal().string();
 }
 
 std::string MakeTemporaryBeside(const std::string& path) {

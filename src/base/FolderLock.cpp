@@ -16,8 +16,10 @@ namespace {
 
 std::mutex heldMutex;
 std::set<std::string>& HeldFolders() {
-  static std::set<std::string> held;  // the folders this program holds locked
-  return held;
+  // The folders this program holds locked. Never destroyed: locks held by other static
+  // objects (the working folders) are let go while the program ends.
+  static auto* held = new std::set<std::string>;
+  return *held;
 }
 
 std::string Normal(const std::string& folder) {

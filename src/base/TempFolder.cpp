@@ -44,13 +44,33 @@ struct RunFolder {
   std::string path;
   FolderLock lock;
 };
+// Removed when the program ends normally (one that is killed leaves its folder to
+// the next program, which finds its lock free).
+struct RunFolders final : std::map<std::string, RunFolder> {
+  ~RunFolders() {
+    std::error_code error;
+    for (const auto& [parent, run] : *this) std::filesystem::remove_all(run.path, error);
+  }
+};
 std::mutex runMutex;
-std::map<std::string, RunFolder>& RunFolders() {
-  static std::map<std::string, RunFolder> folders;
+RunFolders& TheRunFolders() {
+  static RunFolders folders;
   return folders;
 }
 
 }  // namespace
+
+constexpr std::string_view kMarkSuffix = ".pagora-package";
+
+std::string PackageMarkOf(const std::string& folder) {
+  const std::string bare = folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+  return FolderOf(bare) + "." + FileNameOf(bare) + std::string(kMarkSuffix);
+}
+
+bool IsPackageMarkName(std::string_view name) {
+  return StartsWith(name, ".") && name.size() > kMarkSuffix.size() + 1 &&
+         name.substr(name.size() - kMarkSuffix.size()) == kMarkSuffix;
+}
 
 bool IsProgramWorkFolderName(const std::string& name) {
   return StartsWith(name, kRunPrefix);
@@ -70,8 +90,12 @@ void RemoveAbandonedWorkFolders(const std::string& parent) {
       }
       continue;
     }
+    // An earlier version's "PREFIX-PID-XXXXXX" whose process is gone; never a folder a
+    // package was unpacked into ("报价-2027-春季"), nor one a running program holds.
     const pid_t owner = OldOwnerOf(name);
-    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) {
+    if (owner <= 0 || owner == getpid() || FileExists(PackageMarkOf(entry.path().string()))) continue;
+    FolderLock lock(entry.path().string());
+    if (kill(owner, 0) != 0 && errno == ESRCH && lock.TryLock() && !lock.Nested()) {
       fs::remove_all(entry.path(), error);
     }
   }
@@ -80,10 +104,10 @@ void RemoveAbandonedWorkFolders(const std::string& parent) {
 std::string ProgramWorkFolder(const std::string& parent) {
   const std::string key = WithTrailingSlash(parent);
   std::lock_guard<std::mutex> guard(runMutex);
-  auto found = RunFolders().find(key);
-  if (found != RunFolders().end()) {
+  auto found = TheRunFolders().find(key);
+  if (found != TheRunFolders().end()) {
     if (FolderExists(found->second.path)) return found->second.path;
-    RunFolders().erase(found);  // removed with its parent: made again
+    TheRunFolders().erase(found);  // removed with its parent: made again
   }
   std::error_code error;
   fs::create_directories(parent, error);
@@ -94,16 +118,16 @@ std::string ProgramWorkFolder(const std::string& parent) {
   }
   RunFolder run{pattern + "/", FolderLock(pattern)};
   run.lock.TryLock();
-  return RunFolders().emplace(key, std::move(run)).first->second.path;
+  return TheRunFolders().emplace(key, std::move(run)).first->second.path;
 }
 
 void RemoveProgramWorkFolder(const std::string& parent) {
   std::lock_guard<std::mutex> guard(runMutex);
-  const auto found = RunFolders().find(WithTrailingSlash(parent));
-  if (found == RunFolders().end()) return;
+  const auto found = TheRunFolders().find(WithTrailingSlash(parent));
+  if (found == TheRunFolders().end()) return;
   std::error_code error;
   fs::remove_all(found->second.path, error);
-  RunFolders().erase(found);
+  TheRunFolders().erase(found);
 }
 
 TempFolder::TempFolder(const std::string& parent, const std::string& prefix) {

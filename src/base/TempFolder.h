@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pagora {
 
@@ -8,6 +9,12 @@ namespace pagora {
 // "run-PID-XXXXXX", made on first use and locked until the program ends, so another
 // program (a second window, the command line) never takes it for an abandoned one.
 std::string ProgramWorkFolder(const std::string& parent);
+// The mark of a folder a package is unpacked into (below the same parent): the file
+// ".NAME.pagora-package" beside the folder, never in it, so that nothing in the
+// package can name it. A marked folder is no working folder, whatever its name.
+std::string PackageMarkOf(const std::string& folder);
+bool IsPackageMarkName(std::string_view name);
+
 // True for the name of a program's working folder.
 bool IsProgramWorkFolderName(const std::string& name);
 // Removes this program's working folder under `parent` (when it closes).

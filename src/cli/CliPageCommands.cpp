@@ -38,7 +38,7 @@ int NewCommand(const std::vector<std::string>& args, Context& context, bool answ
     return kExitOk;
   }
   Lines text = CreateNewPageText(context.appDir, context.clock).lines;
-  AssignNewPageNumber(text, context.appDir, context.clock);
+  PrepareNewPage(text, context.appDir, context.clock);
   CatalogPage page;
   page.ReplaceText(std::move(text));
   page.SaveText(path);

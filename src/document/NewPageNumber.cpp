@@ -7,32 +7,46 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/KeyValueLines.h"
 #include "base/Strings.h"
 
 namespace pagora {
 namespace {
 
-// The count of new pages made today, raised by one, under a lock that every running
-// program takes: "DATE=COUNT" is all the file holds. Without the file (a read-only
-// data folder) every page is the day's first.
-int CountNewPage(const std::string& path, const std::string& date) {
+// How many pages numbered from `base` were made, raised by one, under a lock that
+// every running program takes. The file holds lines "BASE=COUNT", the latest last, a
+// hundred at most. Without the file (a read-only data folder) every page is the first.
+int CountNewPage(const std::string& path, const std::string& base) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return 1;
   int count = 1;
   if (flock(fd, LOCK_EX) == 0) {
-    char buffer[64] = {};
-    const ssize_t n = pread(fd, buffer, sizeof buffer - 1, 0);
-    const std::string text(buffer, n > 0 ? size_t(n) : 0);
-    if (StartsWith(text, date + "=")) {
-      try {
-        count = std::stoi(text.substr(date.size() + 1)) + 1;
-      } catch (const std::exception&) {
-        count = 1;  // a damaged count starts the day again
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+      if (n <= 0) break;
+      text.append(buffer, size_t(n));
+      at += n;
+    }
+    Lines kept;
+    for (std::string& line : SplitLines(text)) {
+      if (const auto value = ValueAfterKey(line, base + "=")) {
+        try {
+          count = std::stoi(std::string(*value)) + 1;
+        } catch (const std::exception&) {
+          count = 1;  // a damaged count starts again
+        }
+      } else if (!line.empty()) {
+        kept.push_back(std::move(line));
       }
     }
-    const std::string line = date + "=" + std::to_string(count) + "\r\n";
-    if (pwrite(fd, line.data(), line.size(), 0) == ssize_t(line.size())) {
-      (void)ftruncate(fd, off_t(line.size()));
+    kept.push_back(base + "=" + std::to_string(count));
+    if (kept.size() > 100) kept.erase(kept.begin(), kept.end() - 100);
+    std::string out;
+    for (const std::string& line : kept) out += line + "\r\n";
+    if (pwrite(fd, out.data(), out.size(), 0) == ssize_t(out.size())) {
+      (void)!ftruncate(fd, off_t(out.size()));
     }
   }
   close(fd);  // lets the lock go
@@ -41,17 +55,22 @@ int CountNewPage(const std::string& path, const std::string& date) {
 
 }  // namespace
 
-void AssignNewPageNumber(Lines& text, const std::string& appDir, const Clock& clock) {
-  const std::string key = "{Catalog编号}=";
+void PrepareNewPage(Lines& text, const std::string& appDir, const Clock& clock) {
+  const std::string date = clock.ShortDate();
   for (std::string& line : text) {
-    if (!StartsWith(line, key)) continue;
-    const std::string_view value = std::string_view(line).substr(key.size());
-    if (!value.empty() && !StartsWith(value, kNewPageNumberPrefix)) return;  // the user's own
-    const std::string date = clock.ShortDate();
-    const int count = CountNewPage(appDir + "newpages.dat", date);
-    line = key + std::string(kNewPageNumberPrefix) + date +
-           (count > 1 ? "-" + std::to_string(count) : std::string());
-    return;
+    if (ValueAfterKey(line, "{日期}=")) {
+      line = "{日期}=" + date;  // a quotation made today is dated today
+      continue;
+    }
+    const auto value = ValueAfterKey(line, "{Catalog编号}=");
+    if (!value) continue;
+    // A generated number is today's; a number of the user's own making is its base.
+    const std::string own(Trim(*value));
+    const std::string base = own.empty() || StartsWith(own, kNewPageNumberPrefix)
+                                 ? std::string(kNewPageNumberPrefix) + date
+                                 : own;
+    const int count = CountNewPage(appDir + "newpages.dat", ReplaceAll(base, "=", "_"));
+    line = "{Catalog编号}=" + base + (count > 1 ? "-" + std::to_string(count) : std::string());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "document/CatalogPage.h"
 
@@ -21,21 +22,7 @@ std::string ReceivedFolderOf(std::string_view documentPath, const std::string& a
   const size_t slash = path.find('/', tmp.size());
   if (slash == std::string::npos) return {};
   const std::string folder = path.substr(0, slash + 1);
-  return FileExists(ReceivedMarkOf(folder)) ? folder : std::string();
-}
-
-namespace {
-constexpr std::string_view kMarkSuffix = ".pagora-package";
-}  // namespace
-
-std::string ReceivedMarkOf(const std::string& folder) {
-  const std::string bare = folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
-  return FolderOf(bare) + "." + FileNameOf(bare) + std::string(kMarkSuffix);
-}
-
-bool IsReceivedMarkName(std::string_view name) {
-  return StartsWith(name, ".") && name.size() > kMarkSuffix.size() + 1 &&
-         name.substr(name.size() - kMarkSuffix.size()) == kMarkSuffix;
+  return FileExists(PackageMarkOf(folder)) ? folder : std::string();
 }
 
 bool IsSendersOutputFolder(const std::string& documentPath, std::string_view value,
@@ -45,7 +32,7 @@ bool IsSendersOutputFolder(const std::string& documentPath, std::string_view val
   std::error_code error;
   const std::string document = fs::absolute(documentPath, error).lexically_normal().string();
   const std::string key = "output:" + document.substr(std::min(document.size(), folder.size())) + "=";
-  for (const std::string& line : ReadTextLines(ReceivedMarkOf(folder)).lines) {
+  for (const std::string& line : ReadTextLines(PackageMarkOf(folder)).lines) {
     if (StartsWith(line, key)) return Trim(std::string_view(line).substr(key.size())) == Trim(value);
   }
   return false;

@@ -20,12 +20,9 @@ class FileExistenceCache;
 // and the output folder it came with (a place on the sender's computer, or one the
 // sender chose on this one) is not where its outputs go.
 
-// The mark of the unpack folder `folder`: "tmp/.NAME.pagora-package", beside the
-// folder and never in it, so that nothing in the package can name it. It holds the
-// package's path, the folder's state when it last matched the package, and the output
-// folders its documents came with ("output:FILE=FOLDER").
-std::string ReceivedMarkOf(const std::string& folder);
-bool IsReceivedMarkName(std::string_view name);
+// Its mark is PackageMarkOf(folder) (base/TempFolder.h). It holds the package's path,
+// the folder's state when it last matched the package, and the output folders its
+// documents came with ("output:FILE=FOLDER").
 
 // The unpack folder (with a trailing "/") holding `documentPath`, or empty for the
 // user's own documents.

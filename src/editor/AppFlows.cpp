@@ -130,10 +130,10 @@ void CleanUpOnClose(EditorSession& session) {
   for (const auto& entry : fs::directory_iterator(tmp, error)) {
     const std::string path = entry.path().string();
     if (entry.is_regular_file(error)) {
-      if (!IsReceivedMarkName(entry.path().filename().string())) fs::remove(path, error);
+      if (!IsPackageMarkName(entry.path().filename().string())) fs::remove(path, error);
       continue;
     }
-    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(ReceivedMarkOf(path)) ||
+    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(PackageMarkOf(path)) ||
         IsProgramWorkFolderName(entry.path().filename().string())) {
       continue;
     }

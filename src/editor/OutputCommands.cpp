@@ -130,12 +130,18 @@ void DeliverByMail(Context& context, const std::string& result) {
                    MessageIcon::Information, MessageButtons::Ok);
     return;
   }
-  // The settings' package kind leaves the page and its pictures unpacked: choosing pga
-  // again would not help.
+  // The settings' package kind leaves the page and its pictures unpacked (choosing pga
+  // again would not help); paged pictures are a folder of files.
+  constexpr const char* kMailable = "可以email的格式：ZIP、CHM、MHT、EXE、PDF，以及输出菜单中的“PGA Catalog包文件”。";
   if (extension == ".PGT") {
     ui.ShowMessage("不支持的操作",
-                   "页面设置的输出方式“PGA(Catalog包文件)”生成的是页面文件和图片文件夹，不能作为一个附件"
-                   "发送。可以email的格式：ZIP、CHM、MHT、EXE，以及输出菜单中的“PGA Catalog包文件”。",
+                   std::string("页面设置的输出方式“PGA(Catalog包文件)”生成的是页面文件和图片文件夹，不能作为一个附件"
+                               "发送。") + kMailable,
+                   MessageIcon::Information, MessageButtons::Ok);
+    return;
+  }
+  if (!FileExists(result)) {
+    ui.ShowMessage("不支持的操作", "输出的是多个文件（" + result + "），不能作为一个附件发送。" + kMailable,
                    MessageIcon::Information, MessageButtons::Ok);
     return;
   }

@@ -60,7 +60,7 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
       std::error_code ignored;
       if (keep) return;
       fs::remove_all(folder, ignored);
-      fs::remove(ReceivedMarkOf(folder), ignored);
+      fs::remove(PackageMarkOf(folder), ignored);
     }
   } cleanup{destination, keepEdits};
   int extracted = 2;
@@ -68,7 +68,7 @@ bool OpenPackage(EditorSession& session, const std::string& path) {
     std::error_code error;
     fs::remove_all(destination, error);
     fs::create_directories(destination, error);
-    WriteTextLines(ReceivedMarkOf(destination), {path});
+    WriteTextLines(PackageMarkOf(destination), {path});
     lock.TryLock();
     try {
       extracted = ExtractZip(path, destination);

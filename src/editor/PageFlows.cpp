@@ -37,7 +37,7 @@ bool CreateNewPage(CatalogPage& page, ProductGrid& grid, Context& context) {
   page.Clear();
   grid.ResetGrid();
   NewPageText text = CreateNewPageText(context.appDir, context.clock);
-  AssignNewPageNumber(text.lines, context.appDir, context.clock);
+  PrepareNewPage(text.lines, context.appDir, context.clock);
   page.ReplaceText(std::move(text.lines));
   page.SetModified(true);
   return text.fromDefaultsFile;

@@ -9,6 +9,7 @@
 #include "base/FolderLock.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
@@ -44,7 +45,7 @@ std::string FolderState(const std::string& folder) {
 }
 
 Lines MarkLines(const std::string& folder) {
-  const std::string mark = ReceivedMarkOf(folder);
+  const std::string mark = PackageMarkOf(folder);
   return FileExists(mark) ? ReadTextLines(mark).lines : Lines();
 }
 
@@ -72,7 +73,7 @@ void WriteMark(const std::string& folder, const std::string& package, const Line
       if (StartsWith(line, "output:")) lines.push_back(line);
     }
   }
-  WriteTextLines(ReceivedMarkOf(folder), lines);
+  WriteTextLines(PackageMarkOf(folder), lines);
 }
 
 bool HoldsUnsavedEdits(const std::string& folder, const std::string& package) {
@@ -128,7 +129,7 @@ void RemoveIdleUnpackedPackages(const std::string& appDir) {
     if (!lock.TryLock() || lock.Nested()) continue;  // open in a window
     if (HoldsUnsavedEdits(folder, mark.front())) continue;
     fs::remove_all(folder, error);
-    fs::remove(ReceivedMarkOf(folder), error);
+    fs::remove(PackageMarkOf(folder), error);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "generate/Effects.h"
 
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TextFile.h"
 #include "generate/ItemRendering.h"
 
@@ -37,11 +38,12 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
   const std::string effect = page.GetSetting(kEffectKey);
   values.head = EffectHeadSnippet(appDir, effect);
   values.bodySnippet = EffectBodySnippet(appDir, effect);
-  if (const std::string picture = page.GetSetting(kBackgroundKey); !picture.empty()) {
+  // A stored blank (how writers keep an empty value) is no background.
+  if (const std::string picture = page.GetSetting(kBackgroundKey); !Trim(picture).empty()) {
     const std::string full = ResolvePicturePath(page, appDir, picture);
     values.bodyAttribute = " background=\"" + SourceOf(full, files.Use(full), style) + "\"";
   }
-  if (const std::string music = page.GetSetting(kMusicKey); !music.empty()) {
+  if (const std::string music = page.GetSetting(kMusicKey); !Trim(music).empty()) {
     const std::string full = ResolvePicturePath(page, appDir, music);
     values.musicTag =
         "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";

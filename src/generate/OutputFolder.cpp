@@ -68,7 +68,8 @@ constexpr std::chrono::minutes kAbandonedAfter{10};
 OutputFolder::OutputFolder(std::string folder, std::string kind, std::string owner, Ui& ui)
     : folder_(WithTrailingSlash(folder)), kind_(std::move(kind)), ui_(ui), lock_(folder_) {
   std::error_code error;
-  owner_ = owner.empty() ? std::string() : fs::absolute(owner, error).lexically_normal().string();
+  // One page reached through a link and through its own path is one owner.
+  owner_ = owner.empty() ? std::string() : fs::weakly_canonical(fs::absolute(owner, error), error).string();
   // Another output is writing into this folder: wait for it, saying so. (A folder that
   // is not there yet holds nothing to share.)
   for (int waited = 0; !lock_.TryLock() && FolderExists(folder_); ++waited) {
@@ -81,6 +82,20 @@ OutputFolder::OutputFolder(std::string folder, std::string kind, std::string own
 }
 
 void OutputFolder::ReadRecord() {
+  // Holding the folder's lock, no other output is writing here: a temporary file of
+  // ours is a killed run's, listed in the record or not (killed before it was).
+  if (lock_.Held() && !lock_.Nested()) {
+    std::error_code error;
+    for (const std::string sub : {"", "images/"}) {
+      for (const auto& entry : fs::directory_iterator(folder_ + sub, error)) {
+        if (IsTemporaryFileName(entry.path().filename().string()) &&
+            fs::is_regular_file(fs::symlink_status(entry.path(), error))) {
+          fs::remove(entry.path(), error);
+        }
+      }
+      error.clear();
+    }
+  }
   const std::string path = folder_ + kRecordName;
   if (!FileExists(path)) return;
   for (const std::string& line : ReadTextLines(path).lines) {
@@ -143,9 +158,10 @@ bool OutputFolder::Unchanged(const std::string& relative, const Stamp& stamp) co
 }
 
 bool OutputFolder::OwnedHere(const Stamp& stamp) const {
-  // A file of a document that is gone (moved, renamed, deleted) has no one else to
-  // serve: the run that made it is most likely this one's own page under its new name.
-  return stamp.owner.empty() || stamp.owner == owner_ || !FileExists(stamp.owner);
+  // Another document's file stays another's even when its page cannot be seen from
+  // here: it may lie on another computer or in another user's folder, or have been
+  // renamed, and a catalog delivered from it is still in use.
+  return stamp.owner.empty() || stamp.owner == owner_;
 }
 
 bool OutputFolder::IsOurs(const std::string& relative) const {

@@ -30,7 +30,8 @@ class Ui;
 // replaces and removes only its own document's files: another document's file of the
 // name it wants is passed over for a numbered name, never replaced, so a page and a
 // book, or two pages of one number, output into one folder keep their own pictures.
-// A file whose document is gone (moved, deleted) is no longer anyone else's.
+// A document's files stay its own even when it cannot be seen from here (another
+// computer, another user's folder, a renamed page): a delivered catalog is in use.
 //
 // A run holds the folder's lock from the first read of the record to the last write:
 // a second output into the same folder, in this program or another, waits for it.

@@ -71,12 +71,12 @@ SettingsCheckResult CheckPageSettings(const CatalogPage& page, ItemNumbers& numb
     }
     if (ValueAfterKey(line, "{背景图片}=")) {
       const std::string value = ValueOf(line, 256, Trimming::None);
-      const bool valid = value.empty() || FileExists(ResolvePicturePath(page, appDir, value));
+      const bool valid = Trim(value).empty() || FileExists(ResolvePicturePath(page, appDir, value));
       if (!valid && !ask("无效背景图", "无效背景图，是否禁用背景图？")) return refuse(i);
     }
     if (ValueAfterKey(line, "{背景音乐}=")) {
       const std::string value = ValueOf(line, 256, Trimming::None);
-      const bool valid = value.empty() || FileExists(ResolvePicturePath(page, appDir, value));
+      const bool valid = Trim(value).empty() || FileExists(ResolvePicturePath(page, appDir, value));
       if (!valid && !ask("无效音乐文件", "无效背景音乐，是否禁用背景音乐？")) return refuse(i);
     }
     if (ValueAfterKey(line, "{输出风格}=")) {

@@ -98,6 +98,12 @@ TEST(AtomicFile, ProtectedFilesAreRefusedAndLinksWrittenThrough) {
     std::filesystem::remove(page);
     std::filesystem::remove(link);
   }
+  // A link to a page not made yet: the page is made where the link points.
+  const std::string ahead = dir / "synced/new.pgt", link = dir / "new-link.pgt";
+  std::filesystem::create_symlink(ahead, link);
+  WriteFileAtomically(link, "made");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(test::ReadBytes(ahead), "made");
 }
 
 TEST(AtomicFile, FailureKeepsTheOldFileAndCleansUp) {
@@ -138,10 +144,13 @@ TEST(TempFolder, RemovedAfterUseAndWhenItsProgramIsGone) {
   if (old == 0) _exit(0);
   waitpid(old, nullptr, 0);
   const std::string earlier = parent / ("zip-" + std::to_string(old) + "-aB3dE9");
-  for (const std::string& folder : {running, gone, earlier, parent / "样品-1-2", parent / "catalog"}) {
+  // A package unpacked under a name of that form ("报价-2027-春季.pga") is no work folder.
+  const std::string unpacked = parent / ("报价-" + std::to_string(old) + "-春季");
+  for (const std::string& folder : {running, gone, earlier, unpacked, parent / "样品-1-2", parent / "catalog"}) {
     test::MakeFolder(folder);
     test::WriteBytes(folder + "/a.jpg", "a");
   }
+  test::WriteBytes(PackageMarkOf(unpacked), "/home/u/报价-2027-春季.pga");
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t other = fork();
@@ -157,7 +166,7 @@ TEST(TempFolder, RemovedAfterUseAndWhenItsProgramIsGone) {
   RemoveAbandonedWorkFolders(parent.path());
   EXPECT_FALSE(std::filesystem::exists(gone));
   EXPECT_FALSE(std::filesystem::exists(earlier));
-  for (const std::string& folder : {running, parent / "样品-1-2", parent / "catalog"}) {
+  for (const std::string& folder : {running, unpacked, parent / "样品-1-2", parent / "catalog"}) {
     EXPECT_EQ(test::ReadBytes(folder + "/a.jpg"), "a") << folder;
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramWorkFolder(parent.path())));  // its own stays

@@ -62,7 +62,16 @@ TEST(OutputCommands, MailHandsTheSingleFileToTheMailClient) {
     EXPECT_TRUE(f.t.shell.mails.empty());
     EXPECT_EQ(f.t.ui.messages.back(),
               "[不支持的操作] 页面设置的输出方式“PGA(Catalog包文件)”生成的是页面文件和图片文件夹，"
-              "不能作为一个附件发送。可以email的格式：ZIP、CHM、MHT、EXE，以及输出菜单中的“PGA Catalog包文件”。");
+              "不能作为一个附件发送。可以email的格式：ZIP、CHM、MHT、EXE、PDF，以及输出菜单中的“PGA Catalog包文件”。");
+  }
+  {
+    OutputFixture f(kOutputZip);  // paged pictures: a folder of files
+    test::MakeFolder(f.work / "pictures");
+    DeliverByMail(f.t.context, f.work / "pictures/");
+    EXPECT_TRUE(f.t.shell.mails.empty());
+    EXPECT_EQ(f.t.ui.messages.back(), "[不支持的操作] 输出的是多个文件（" + (f.work / "pictures/") +
+                                          "），不能作为一个附件发送。可以email的格式：ZIP、CHM、MHT、EXE、PDF，"
+                                          "以及输出菜单中的“PGA Catalog包文件”。");
   }
   {
     OutputFixture f(kOutputZip);  // no mail client: the user is told where the file is

@@ -237,11 +237,15 @@ TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   test::WriteLines(folder + OutputFolder::kRecordName,
                    {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd",
                     "temp\t0\t0\t.IMG_0003.jpg.tmp-Ef34Gh"});
+  // Killed before the record named it.
+  test::MakeFolder(folder + "images");
+  test::WriteBytes(folder + "images/.产品029.jpg.tmp-mQs2og", "");
   test::ScriptedUi ui;
   OutputFolder output(folder, "html", "", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0003.jpg.tmp-Ef34Gh"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "images/.产品029.jpg.tmp-mQs2og"));
 }
 
 // A write that fails names the file being made, never our temporary file or the

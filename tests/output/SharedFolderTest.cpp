@@ -138,6 +138,12 @@ TEST(SharedFolder, TwoPagesOfOneNumberKeepTheirOutputs) {
     }
     // Page A again: its own files, under their own names.
     EXPECT_EQ(output(f.work / "A.pgt", f.work / "a.jpg", kind), first);
+    // Page A out of sight (on a colleague's computer, renamed): its catalog is still
+    // in use, and C's next output keeps its hands off it.
+    fs::rename(f.work / "A.pgt", f.work / "A-renamed.pgt");
+    EXPECT_EQ(output(f.work / "C.pgt", f.work / "c.jpg", kind), second);
+    EXPECT_EQ(test::ReadBytes(first), firstBytes);
+    fs::rename(f.work / "A-renamed.pgt", f.work / "A.pgt");
   }
   EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
 }
@@ -156,9 +162,17 @@ TEST(SharedFolder, NewPagesOfOneDayGetNumbersOfTheirOwn) {
   defaults[1] = "{Catalog编号}=新建目录页2026-01-02";  // saved as defaults weeks ago
   test::WriteLines(f.t.context.appDir + "defaultset.txt", defaults);
   EXPECT_EQ(newNumber(), "新建目录页2026-03-09-3");
-  defaults[1] = "{Catalog编号}=HX-Q2027-";
+  // A number of the user's own making: the first page's, then counted on; the date
+  // saved with the defaults weeks ago is today's for a new page.
+  defaults[1] = "{Catalog编号}=HX-Q2027-018";
+  for (std::string& line : defaults) {
+    if (line.rfind("{日期}=", 0) == 0) line = "{日期}=2026-01-02";
+  }
   test::WriteLines(f.t.context.appDir + "defaultset.txt", defaults);
-  EXPECT_EQ(newNumber(), "HX-Q2027-");
+  EXPECT_EQ(newNumber(), "HX-Q2027-018");
+  EXPECT_EQ(f.session.page.GetSetting("{日期}"), "2026-03-09");
+  EXPECT_EQ(newNumber(), "HX-Q2027-018-2");
+  EXPECT_EQ(newNumber(), "HX-Q2027-018-3");
 }
 
 // While another program writes into the output folder, an output waits for it and
