@@ -36,8 +36,16 @@ std::string UndecodableTextMessage(const std::string& path, int line) {
 
 TextLines ReadTextLines(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
-  DecodedLines decoded = DecodeGb18030Lines(bytes);
   TextLines result;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool marked = StartsWith(bytes, kByteOrderMark);
+  if (marked || (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) &&
+                 IsValidUtf8(bytes))) {
+    result.utf8 = true;
+    result.lines = SplitLines(std::string_view(bytes).substr(marked ? kByteOrderMark.size() : 0));
+    return result;
+  }
+  DecodedLines decoded = DecodeGb18030Lines(bytes);
   result.lines = std::move(decoded.lines);
   if (decoded.firstBadOffset != std::string::npos) {
     result.firstBadLine = LineOfOffset(bytes, decoded.firstBadOffset);

@@ -15,6 +15,10 @@ struct TextLines {
   // 1-based number of the first line that held bytes outside the code page (each
   // kept as private-use characters), or 0 when the whole file decoded.
   int firstBadLine = 0;
+  // The file was UTF-8 (with a byte-order mark, or valid UTF-8 beyond ASCII, which
+  // text in the code page with Chinese in it never is): read as such. It is written
+  // back in the code page.
+  bool utf8 = false;
 };
 
 // Reads what can be read; undecodable bytes are marked, never dropped silently.

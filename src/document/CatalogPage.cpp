@@ -50,6 +50,7 @@ void CatalogPage::Clear() {
 int CatalogPage::LoadText(const std::string& path) {
   TextLines file = ReadTextLines(path);
   text_ = std::move(file.lines);
+  readAsUtf8_ = file.utf8;
   ++opening_;
   return file.firstBadLine;
 }

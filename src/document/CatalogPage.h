@@ -42,6 +42,9 @@ class CatalogPage {
   // Replaces the text with the file's lines. Returns the 1-based line of the first
   // byte outside the code page (kept as it is), or 0. Does not touch path or name.
   int LoadText(const std::string& path);
+  // True when the text last loaded was a UTF-8 file (saving writes the page's code
+  // page: never a mix of the two in one file).
+  bool ReadAsUtf8() const { return readAsUtf8_; }
   // Writes the lines unchanged, each ended by CR LF, atomically.
   void SaveText(const std::string& path) const;
 
@@ -79,6 +82,7 @@ class CatalogPage {
   std::string path_;
   std::string displayName_;
   bool modified_ = false;
+  bool readAsUtf8_ = false;
   uint64_t opening_ = 0;
 };
 

@@ -17,6 +17,9 @@ bool OpenPage(CatalogPage& page, ProductGrid& grid, Context& context, const std:
   page.SetPath(path);
   page.SetDisplayName(FileNameOf(path));
   page.SetModified(false);
+  if (page.ReadAsUtf8()) {
+    context.ui.Warn("打开页面", "页面文件“" + path + "”是UTF-8编码的，已按UTF-8读取；保存时写成页面文件的编码。");
+  }
   if (badLine != 0) {
     context.ui.Warn("打开页面", UndecodableTextMessage(path, badLine) +
                                     "无法识别的字节显示为方框，保存时原样保留。");

@@ -553,6 +553,28 @@ TEST_F(Cli, KeyTextInAFieldStaysInTheField) {
   }
 }
 
+// A page saved as UTF-8 by an editor (with a byte-order mark or without) reads as its
+// text, with a notice; the next save writes the whole page in the page's code page.
+TEST_F(Cli, APageSavedAsUtf8ReadsAsItsText) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{客户名称}", "Señor 宁波"}).exit, 0);
+  const Lines text = ReadTextFileStrict(Page());
+  for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string()}) {
+    std::string utf8 = mark;
+    for (const std::string& line : text) utf8 += line + "\r\n";
+    test::WriteBytes(Page(), utf8);
+    const CliRun get = Call({"get", Page(), "{客户名称}"});
+    EXPECT_EQ(get.out, "Señor 宁波\n");
+    EXPECT_EQ(get.err, "[打开页面] 页面文件“" + Page() + "”是UTF-8编码的，已按UTF-8读取；保存时写成页面文件的编码。\n");
+    ASSERT_EQ(Call({"field", Page(), "1", "name", "茶杯"}).exit, 0);
+    const std::string saved = test::ReadBytes(Page());
+    EXPECT_EQ(saved.rfind(EncodeGb18030("PGT FILE TYPE 3.0\r\n{Catalog编号}="), 0), 0u);
+    EXPECT_NE(saved.find(EncodeGb18030("{客户名称}=Señor 宁波\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(EncodeGb18030("!:茶杯\r\n")), std::string::npos);
+    EXPECT_EQ(Call({"get", Page(), "{客户名称}"}).err, "");
+  }
+}
+
 // A received page package is edited in place: the value goes into the package.
 TEST_F(Cli, FieldWritesIntoAPagePackage) {
   ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
