@@ -17,27 +17,12 @@
 #include "generate/GeneratePage.h"
 #include "output/PageOutputBranches.h"
 #include "render/CaptureGuard.h"
-#include "render/PdfTools.h"
+#include "render/RenderSupport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
-namespace {
-
-// Pixels of a colour no shipped layout uses, within what JPEG keeps of it.
-int CountNear(const RgbImage& image, int r, int g, int b) {
-  int count = 0;
-  for (int y = 0; y < image.height; ++y) {
-    const uint8_t* p = image.Row(y);
-    for (int x = 0; x < image.width; ++x, p += 3) {
-      count += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-    }
-  }
-  return count;
-}
-
-}  // namespace
 
 class CaptureSafetyTest : public QObject {
   Q_OBJECT
@@ -75,26 +60,13 @@ void CaptureSafetyTest::TheGuardLetsAPageReachItsOwnFolderOnly() {
 void CaptureSafetyTest::APageScriptReachesNeitherThePictureNorThePdf() {
   test::TestContext t;
   t.context.renderers = &factory_;
-  // The shipped templates, beside the test program.
-  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
-  std::filesystem::copy(shipped / "html", std::filesystem::path(t.context.appDir) / "html",
-                        std::filesystem::copy_options::recursive);
-  for (const char* file : {"control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
-    std::filesystem::copy(shipped / file, std::filesystem::path(t.context.appDir) / file);
-  }
+  CopyShippedTemplates(t.context.appDir);
   test::TempDir home;
   // What the description reaches for: a file's text, another local page, a picture.
   test::WriteBytes(home / "secret.txt", "SECRET-TEXT-4711");
   test::WriteBytes(home / "secret.htm",
                    "<body style=\"margin:0;background:#00ff00\">SECRET-PAGE-4711</body>");
-  RgbImage green = RgbImage::Blank(320, 240);
-  for (int y = 0; y < green.height; ++y) {
-    for (int x = 0; x < green.width; ++x) {
-      uint8_t* p = green.Row(y) + x * 3;
-      p[0] = 0, p[1] = 255, p[2] = 0;
-    }
-  }
-  test::WriteBytes(home / "green.jpg", EncodeJpeg(green, 95));
+  WriteSolidJpeg(home / "green.jpg", 320, 240, 0, 255, 0);
   const std::string url = "file://" + home.path();
   const std::string description =
       "<div id=leak style=\"width:320px;height:240px;color:#fff\"></div>"

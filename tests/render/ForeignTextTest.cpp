@@ -16,7 +16,7 @@
 #include "editor/PageFlows.h"
 #include "generate/GeneratePage.h"
 #include "output/PageOutputBranches.h"
-#include "render/PdfTools.h"
+#include "render/RenderSupport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
 #include "support/TestFiles.h"
@@ -35,21 +35,12 @@ class ForeignTextTest : public QObject {
 void ForeignTextTest::NamesOutsideGbkReachThePictureAndThePdf() {
   test::TestContext t;
   t.context.renderers = &factory_;
-  const std::filesystem::path shipped(QCoreApplication::applicationDirPath().toStdString());
-  std::filesystem::copy(shipped / "html", std::filesystem::path(t.context.appDir) / "html",
-                        std::filesystem::copy_options::recursive);
+  CopyShippedTemplates(t.context.appDir);
   test::TempDir home;
   const std::string name = "Señor Façade Straße Ø90 제품";
   // A red photo under a name the code page lacks.
-  RgbImage red = RgbImage::Blank(300, 200);
-  for (int y = 0; y < red.height; ++y) {
-    for (int x = 0; x < red.width; ++x) {
-      uint8_t* p = red.Row(y) + x * 3;
-      p[0] = 230, p[1] = 20, p[2] = 20;
-    }
-  }
   const std::string photo = home / "제품 Ø90.jpg";
-  test::WriteBytes(photo, EncodeJpeg(red, 95));
+  WriteSolidJpeg(photo, 300, 200, 230, 20, 20);
   Lines text = CreateNewPageText(t.context.appDir, t.clock).lines;
   text.insert(text.end(), {"/*c", "{detail}", "", "{$1}", "{$IMG}=" + photo, "{$PID}=编号：!:HX-101",
                            "{$PNAME}=名称：!:" + name, "{$PPRICE}=单价：!:12.50", "{$PUNIT}=",
@@ -81,11 +72,7 @@ void ForeignTextTest::NamesOutsideGbkReachThePictureAndThePdf() {
   const std::string jpg = ExportPageImages(session, std::nullopt, true, false);
   QVERIFY2(FileExists(jpg), jpg.c_str());
   const RgbImage picture = DecodeJpegFile(jpg).image;
-  int redPixels = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    const uint8_t* p = picture.Row(y);
-    for (int x = 0; x < picture.width; ++x, p += 3) redPixels += p[0] > 200 && p[1] < 60 && p[2] < 60;
-  }
+  const int redPixels = CountNear(picture, 230, 20, 20);
   QVERIFY2(redPixels > 10000, std::to_string(redPixels).c_str());
 }
 

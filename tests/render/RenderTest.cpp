@@ -20,7 +20,7 @@
 #include "output/PictureExport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
-#include "render/PdfTools.h"
+#include "render/RenderSupport.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
