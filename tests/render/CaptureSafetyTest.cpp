@@ -95,11 +95,7 @@ void CaptureSafetyTest::APageScriptReachesNeitherThePictureNorThePdf() {
   QCOMPARE(CountNear(picture, 255, 0, 255), 0);  // the script never ran
   QCOMPARE(CountNear(picture, 0, 255, 0), 0);    // neither the frame nor the picture came
 
-  GridItemNumbers numbers(session.grid);
-  PageGenerationRequest request;
-  request.request = PageOutputRequest::PrintPdf;
-  PageOutputBranches branches;
-  const std::string pdf = GeneratePage(session.page, numbers, t.context, request, &branches);
+  const std::string pdf = OutputPage(session, PageOutputRequest::PrintPdf);
   QVERIFY2(FileExists(pdf), pdf.c_str());
   const std::string printed = Run(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
   QVERIFY2(printed.find("HX-101") != std::string::npos, printed.c_str());

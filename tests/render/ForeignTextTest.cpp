@@ -55,11 +55,7 @@ void ForeignTextTest::NamesOutsideGbkReachThePictureAndThePdf() {
   test::MakeFolder(home / "out");
 
   // The printable PDF holds the name as text, and the photo.
-  GridItemNumbers numbers(session.grid);
-  PageGenerationRequest request;
-  request.request = PageOutputRequest::PrintPdf;
-  PageOutputBranches branches;
-  const std::string pdf = GeneratePage(session.page, numbers, t.context, request, &branches);
+  const std::string pdf = OutputPage(session, PageOutputRequest::PrintPdf);
   QVERIFY2(FileExists(pdf), pdf.c_str());
   const std::string printed = Run(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
   QVERIFY2(printed.find(name) != std::string::npos, printed.c_str());

@@ -14,6 +14,10 @@
 
 #include "base/Image.h"
 #include "base/ImageCodecs.h"
+#include "editor/EditorSession.h"
+#include "editor/GridItemNumbers.h"
+#include "generate/GeneratePage.h"
+#include "output/PageOutputBranches.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -38,6 +42,15 @@ inline void WriteSolidJpeg(const std::string& path, int width, int height, uint8
     }
   }
   test::WriteBytes(path, EncodeJpeg(image, 95));
+}
+
+// The open page output as `kind` (PAGEDIR as its settings say); the result's path.
+inline std::string OutputPage(EditorSession& session, PageOutputRequest kind) {
+  GridItemNumbers numbers(session.grid);
+  PageGenerationRequest request;
+  request.request = kind;
+  PageOutputBranches branches;
+  return GeneratePage(session.page, numbers, session.context, request, &branches);
 }
 
 // How many pixels of `image` lie near the colour (r, g, b), within what JPEG keeps.
