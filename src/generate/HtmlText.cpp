@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "base/Strings.h"
 
@@ -115,17 +116,71 @@ std::string Decoded(std::string_view reference) {
   return std::string(reference);  // a name a browser may know: shown as written
 }
 
+// A tag of a plain field as it goes out: its name and the attributes that only style
+// it (colour, size, face, style, class, title), nothing that runs ("onclick", a
+// "javascript:" address).
+std::string CleanTag(std::string_view tag, const std::string& name) {
+  const bool closing = tag.size() > 1 && tag[1] == '/';
+  if (closing) return "</" + name + ">";
+  std::string clean = "<" + name;
+  size_t i = 1 + name.size();
+  while (i < tag.size()) {
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '/' || tag[i] == '>')) ++i;
+    const size_t start = i;
+    while (i < tag.size() && tag[i] != '=' && tag[i] != ' ' && tag[i] != '\t' && tag[i] != '>') ++i;
+    std::string attribute(tag.substr(start, i - start));
+    std::transform(attribute.begin(), attribute.end(), attribute.begin(), ToLowerAscii);
+    std::string value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const size_t end = tag.find(tag[i], i + 1);
+        value = std::string(tag.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+        i = end == std::string_view::npos ? tag.size() : end + 1;
+      } else {
+        const size_t end = tag.find_first_of(" \t>", i);
+        value = std::string(tag.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+        i = end == std::string_view::npos ? tag.size() : end;
+      }
+    }
+    static constexpr std::string_view kStyling[] = {"color", "size", "face", "style", "class", "title"};
+    std::string lowered = value;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ToLowerAscii);
+    if (attribute.empty() || std::find(std::begin(kStyling), std::end(kStyling), attribute) == std::end(kStyling) ||
+        lowered.find("javascript:") != std::string::npos || lowered.find("expression(") != std::string::npos) {
+      continue;
+    }
+    clean += " " + attribute + "=\"" + ReplaceAll(value, "\"", "&quot;") + "\"";
+  }
+  return clean + ">";
+}
+
 }  // namespace
 
 std::string FieldHtml(std::string_view text, FieldMarkup markup) {
   std::string html;
   html.reserve(text.size() + text.size() / 8);
   std::string name;
+  std::vector<std::string> open;  // a plain field's tags not closed yet
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '<') {
       if (const size_t tag = TagAt(text, i, markup, name)) {
-        html.append(text.substr(i, tag));
+        if (markup == FieldMarkup::Description) {
+          html.append(text.substr(i, tag));
+        } else if (text[i + 1] != '/') {
+          html += CleanTag(text.substr(i, tag), name);
+          if (name != "br") open.push_back(name);
+        } else if (const auto at = std::find(open.rbegin(), open.rend(), name); at != open.rend()) {
+          // Closing one that is open closes what was opened inside it too; a stray one
+          // would close the layout's own markup and is dropped.
+          while (!open.empty()) {
+            const std::string last = open.back();
+            open.pop_back();
+            html += "</" + last + ">";
+            if (last == name) break;
+          }
+        }
         i += tag;
         continue;
       }
@@ -147,7 +202,24 @@ std::string FieldHtml(std::string_view text, FieldMarkup markup) {
     }
     ++i;
   }
+  // What a field opened it closes: "<s>old" strikes nothing beyond its own field.
+  for (auto it = open.rbegin(); it != open.rend(); ++it) html += "</" + *it + ">";
   return html;
+}
+
+std::string DecodeReferences(std::string_view value) {
+  std::string decoded;
+  for (size_t i = 0; i < value.size();) {
+    if (value[i] == '&') {
+      if (const size_t reference = ReferenceAt(value, i)) {
+        decoded += Decoded(value.substr(i, reference));
+        i += reference;
+        continue;
+      }
+    }
+    decoded += value[i++];
+  }
+  return decoded;
 }
 
 std::string ShownText(std::string_view text, FieldMarkup markup) {

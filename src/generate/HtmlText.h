@@ -23,4 +23,8 @@ std::string FieldHtml(std::string_view text, FieldMarkup markup);
 // "<br>" a line break, character references decoded. For the Excel quotation.
 std::string ShownText(std::string_view text, FieldMarkup markup);
 
+// An attribute's value as a browser takes it: its character references decoded
+// ("Vase &#223;.jpg" is the file "Vase ß.jpg").
+std::string DecodeReferences(std::string_view value);
+
 }  // namespace pagora

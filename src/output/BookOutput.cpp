@@ -13,6 +13,7 @@
 #include "document/CatalogPage.h"
 #include "document/PagePaths.h"
 #include "generate/GeneratePage.h"
+#include "generate/HtmlText.h"
 #include "generate/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
 #include "output/ChmProject.h"
@@ -48,11 +49,11 @@ Lines NavigationPage(const std::string& charset, const std::string& title, const
                  "<html>",
                  "<head>",
                  "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
-                 "<TITLE>" + title + "</TITLE>",
+                 "<TITLE>" + XmlEscaped(ShownText(title, FieldMarkup::Plain)) + "</TITLE>",
                  "<meta http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
                  "</head>",
                  "<body>",
-                 "<p>" + title + "</p>"};
+                 "<p>" + FieldHtml(title, FieldMarkup::Plain) + "</p>"};
   lines.insert(lines.end(), links.begin(), links.end());
   lines.push_back("</body>");
   lines.push_back("</html>");
@@ -63,7 +64,7 @@ Lines Frameset(const std::string& charset, const std::string& title, const std::
                const std::string& prefix, const std::string& left, const std::string& control) {
   return {
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Frameset//EN\">",
-      "<HTML><HEAD><TITLE>" + title + "</TITLE>",
+      "<HTML><HEAD><TITLE>" + XmlEscaped(ShownText(title, FieldMarkup::Plain)) + "</TITLE>",
       "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
       "<META content=\"MSHTML 6.00.2900.3059\" name=GENERATOR></HEAD>",
       "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
@@ -285,9 +286,10 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
         UpToFirstDot(pictureNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".jpg")));
     if (k == 1) defaultName = name;
     if (FileNameOf(entry) == book.DefaultPage()) defaultName = name;
-    links.push_back("<p><a href=\"" + PercentEncode(name, false) + "\" target=\"right\">" + label +
-                    "</a></p>");
-    contents.push_back({label, name});
+    // A page's title is text, as in the page itself.
+    links.push_back("<p><a href=\"" + PercentEncode(name, false) + "\" target=\"right\">" +
+                    FieldHtml(label, FieldMarkup::Plain) + "</a></p>");
+    contents.push_back({ShownText(label, FieldMarkup::Plain), name});
   }
   if (madeNames.empty()) {
     ui.ShowMessage("错误", kNothingExists, MessageIcon::Error, MessageButtons::Ok);

@@ -69,7 +69,7 @@ Lines BookChmContents(const std::vector<ContentsEntry>& entries) {
                  "<UL>"};
   for (const ContentsEntry& entry : entries) {
     lines.push_back("\t<LI> <OBJECT type=\"text/sitemap\">");
-    lines.push_back("\t\t<param name=\"Name\" value=\"" + entry.title + "\">");
+    lines.push_back("\t\t<param name=\"Name\" value=\"" + XmlEscaped(entry.title) + "\">");
     lines.push_back("\t\t<param name=\"Local\" value=\"" + entry.local + "\">");
     lines.push_back("\t\t</OBJECT>");
   }

@@ -68,6 +68,10 @@ TEST(ItemRendering, FieldsReachTheHtmlAsTyped) {
       {"12\" 管 &amp; 件 &#20320; <script>x</script>", "12&quot; 管 &amp; 件 &#20320; &lt;script&gt;x&lt;/script&gt;",
        "a<br>b <!-- note --> &nbsp;", "a<br>b <!-- note --> &nbsp;"},
       {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;", "x < y > z", "x &lt; y > z"},
+      // What a name opens it closes; only styling attributes stay; a stray close goes.
+      {"<s>Old <font size=7 onclick=\"x()\">BIG", "<s>Old <font size=\"7\">BIG</font></s>", "", ""},
+      {"<b onmouseover=x style='color:red'>A</i></b>", "<b style=\"color:red\">A</b>", "", ""},
+      {"<span style=\"background:url(javascript:x)\">A</span>", "<span>A</span>", "", ""},
   };
   for (const Case& c : cases) {
     RenderFixture f;

@@ -71,6 +71,26 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
   EXPECT_FALSE(FileExists(dir / "x/missing.jpg"));
 }
 
+// A topic's pictures are found by its references as a browser reads them: a quoted
+// name with blanks, character references for what the code page lacks.
+TEST(ChmCompiler, PacksThePicturesATopicRefersTo) {
+  test::TempDir dir;
+  Lines project = SinglePageChmProject(dir / "out/", "Q1", "中文", {});
+  test::MakeFolder(dir / "tmp");
+  project[5] = "Default topic=" + (dir / "tmp/page.htm");
+  test::WriteBytes(dir / "tmp/page.htm",
+                   "<html><body><img src=\"Vase &#223; 2.jpg\"><img src='&#51228;&#54408;.jpg'>"
+                   "<img src=\"杯子.jpg\"></body></html>");
+  for (const char* picture : {"Vase ß 2.jpg", "제품.jpg", "杯子.jpg"}) test::WriteJpeg(dir / ("tmp/" + std::string(picture)), 8, 8);
+  test::WriteLines(dir / "tmp/tmpchm.hhp", project);
+  TChmCompiler::Instance().Compile(dir / "tmp/tmpchm.hhp", nullptr);
+  Extract(dir / "out/Q1.chm", dir / "x");
+  for (const char* picture : {"Vase ß 2.jpg", "제품.jpg", "杯子.jpg"}) {
+    EXPECT_EQ(test::ReadBytes(dir / ("x/" + std::string(picture))), test::ReadBytes(dir / ("tmp/" + std::string(picture))))
+        << picture;
+  }
+}
+
 TEST(ChmCompiler, RefusesNameClashesAndMissingTopics) {
   test::TempDir dir;
   test::MakeFolder(dir / "a");

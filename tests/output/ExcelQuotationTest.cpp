@@ -75,6 +75,13 @@ TEST(ExcelQuotation, PricesAndLineBreaksAsTheCellsHoldThem) {
   EXPECT_EQ(CellTextOf("环保橡胶<br>多色可选<BR />A&lt;B<b>粗体</b> &amp; <i>x</i>", FieldMarkup::Description),
             "环保橡胶\n多色可选\nA<B粗体 & x");
   EXPECT_EQ(CellTextOf("PVC pipe <DN20> & <b>Red</b>", FieldMarkup::Plain), "PVC pipe <DN20> & Red");
+  // The page's settings too.
+  CatalogPage page;
+  page.ReplaceText({"{Catalog名称}=<b>Spring</b> 2027 & Co", "{客户名称}=<i>Herr</i> Müller &amp; Sohn"});
+  const QuotationSheet sheet = QuotationSheetOfPage(page, {}, "/nowhere/", "p");
+  EXPECT_EQ(sheet.title, "Spring 2027 & Co");
+  ASSERT_FALSE(sheet.customer.empty());
+  EXPECT_EQ(sheet.customer.back().second, "Herr Müller & Sohn");
 }
 
 TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {

@@ -10,6 +10,7 @@
 #include "base/Strings.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
+#include "generate/HtmlText.h"
 #include "output/chm/PageText.h"
 
 namespace pagora::chm {
@@ -73,12 +74,16 @@ std::vector<std::string> ReferencesIn(const std::string& page) {
     while (value < page.size() && IsSpace(page[value])) ++value;
     const bool quoted = value < page.size() && (page[value] == '"' || page[value] == '\'');
     if (quoted) ++value;
+    // A quoted value ends at its quote only ("Vase ß.jpg" holds a blank).
     size_t stop = value;
-    while (stop < page.size() && page[stop] != '"' && page[stop] != '\'' && page[stop] != '>' &&
-           !IsSpace(page[stop])) {
-      ++stop;
+    if (quoted) {
+      stop = page.find(page[value - 1], value);
+      if (stop == std::string::npos) stop = page.size();
+    } else {
+      while (stop < page.size() && page[stop] != '>' && !IsSpace(page[stop])) ++stop;
     }
-    if (stop > value) found.push_back(page.substr(value, stop - value));
+    // As a browser takes it: character references decoded ("&#223;" is "ß").
+    if (stop > value) found.push_back(DecodeReferences(page.substr(value, stop - value)));
   }
   return found;
 }

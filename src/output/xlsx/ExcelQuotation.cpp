@@ -319,9 +319,11 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
                                     const std::string& appDir, const std::string& name) {
   QuotationSheet sheet;
   sheet.name = name;
+  // The page's settings and the firm's details as the catalog shows them.
+  auto setting = [&page](const char* key) { return ShownText(page.GetSetting(key), FieldMarkup::Plain); };
   sheet.english = Trim(page.GetSetting("{输出语言}")) == "英文";
-  sheet.title = page.GetSetting("{Catalog名称}");
-  sheet.number = page.GetSetting("{Catalog编号}");
+  sheet.title = setting("{Catalog名称}");
+  sheet.number = setting("{Catalog编号}");
   if (Trim(sheet.title).empty()) sheet.title = sheet.number;
   sheet.description = std::string(Trim(page.GetSetting("{Catalog说明}")));
   sheet.currency = std::string(Trim(page.GetSetting("{货币符号}")));
@@ -341,17 +343,17 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
     }
   };
   add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number, en ? "Date:" : "日期：",
-      page.GetSetting("{日期}"));
-  add(sheet.customer, en ? "Customer:" : "客户：", page.GetSetting("{客户公司名}"));
+      setting("{日期}"));
+  add(sheet.customer, en ? "Customer:" : "客户：", setting("{客户公司名}"));
   // "客户联系人": the firm's own contact is on the right, under "联系人".
-  add(sheet.customer, en ? "Attention:" : "客户联系人：", page.GetSetting("{客户名称}"),
-      en ? "Customer No.:" : "客户编号：", page.GetSetting("{客户编号}"));
-  add(sheet.customer, en ? "Sales:" : "业务员：", page.GetSetting("{业务员名}"));
+  add(sheet.customer, en ? "Attention:" : "客户联系人：", setting("{客户名称}"),
+      en ? "Customer No.:" : "客户编号：", setting("{客户编号}"));
+  add(sheet.customer, en ? "Sales:" : "业务员：", setting("{业务员名}"));
   const CompanyInfo company = ReadCompanyInfo(appDir);
   const CompanyColumn& column = en ? company.english : company.chinese;
   // Lines 1 to 9 of the company file: name, contact, mobile, telephone, fax, web,
   // e-mail, address, post code.
-  auto line = [&](int k) { return column[size_t(k)]; };
+  auto line = [&](int k) { return ShownText(column[size_t(k)], FieldMarkup::Plain); };
   add(sheet.firm, en ? "Company:" : "公司：", line(1));
   add(sheet.firm, en ? "Contact:" : "联系人：", line(2), en ? "Mobile:" : "手机：", line(3));
   add(sheet.firm, en ? "Phone:" : "电话：", line(4), en ? "Fax:" : "传真：", line(5));
