@@ -109,12 +109,11 @@ SettingsCheckResult CheckPageSettings(const CatalogPage& page, ItemNumbers& numb
                                    (field == ItemField::Price ? " 个商品资料的单价包含非数字字符"
                                                               : " 个商品资料的重量包含非数字字符") +
                                    "，这会导致Catalog的自动计算功能失效。是否忽略此问题？";
-      for (int bad = BadNumberBytes(value); bad > 0; --bad) {
-        if (!ui.AskYesNo("无效数字", question, MessageIcon::Information)) {
-          numbers.Select(k, field);
-          result.accepted = false;
-          return result;
-        }
+      // Asked once for the field, however many of its characters are not digits.
+      if (BadNumberBytes(value) > 0 && !ui.AskYesNo("无效数字", question, MessageIcon::Information)) {
+        numbers.Select(k, field);
+        result.accepted = false;
+        return result;
       }
     }
   }

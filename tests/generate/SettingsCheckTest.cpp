@@ -78,9 +78,11 @@ TEST(SettingsCheck, DoubtfulSettingsAreQuestions) {
   }
 }
 
-TEST(SettingsCheck, PricesAndWeightsByteByByte) {
+// A price or weight that is not a plain number is asked about once for its field,
+// however many of its characters are not digits (面议, ￥1,280.00).
+TEST(SettingsCheck, PricesAndWeightsAskedOnceAField) {
   CheckFixture f;
-  f.numbers.items = {{"12.50", ""}, {"", "3"}, {"¥12", "1,200"}};
+  f.numbers.items = {{"12.50", ""}, {"", "3"}, {"¥12", "1,200"}, {"面议", ""}};
   f.t.ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
   EXPECT_TRUE(f.Check().accepted);
   const std::string price =
@@ -89,7 +91,10 @@ TEST(SettingsCheck, PricesAndWeightsByteByByte) {
   const std::string weight =
       "[无效数字] 第 3 "
       "个商品资料的重量包含非数字字符，这会导致Catalog的自动计算功能失效。是否忽略此问题？";
-  EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{price, price, weight}));
+  const std::string fourth =
+      "[无效数字] 第 4 "
+      "个商品资料的单价包含非数字字符，这会导致Catalog的自动计算功能失效。是否忽略此问题？";
+  EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{price, weight, fourth}));
   EXPECT_EQ(f.numbers.items[1].first, "");  // an empty price stays as the page holds it
   EXPECT_EQ(f.numbers.items[0].second, "");  // an empty weight stays
 
