@@ -1,6 +1,8 @@
 #include "editor/Search.h"
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "base/AtomicFile.h"
 #include "base/Gb18030.h"
@@ -74,13 +76,18 @@ FileSearchResult SearchFiles(const FileSearch& search, Context& context) {
   {
     BusyCursor busy(ui);
     ProgressPanel progress(ui, int(entries.size()));
+    std::set<std::string> searched;
+    std::error_code error;
     for (size_t i = 0; i < entries.size() && !stop(); ++i) {
       if (progress.Due(int(i) + 1)) progress.Show("正在搜索：" + entries[i], int(i) + 1);
       if (entries[i].empty()) continue;
       const std::string path = IsAbsoluteStoredPath(entries[i])
                                    ? entries[i]
                                    : JoinPath(base, LocalRelativePath(entries[i]));
-      if (!FileExists(path)) continue;
+      // A page the history or the book names twice is searched, listed and counted once.
+      if (!FileExists(path) || !searched.insert(std::filesystem::weakly_canonical(path, error).string()).second) {
+        continue;
+      }
       ++result.searched;
       if (!MayContain(ReadWholeFile(path), needle, fold)) continue;
       for (const std::string& line : ReadTextLines(path).lines) {

@@ -17,14 +17,15 @@ TEST(Search, SavedPagesFromTheHistoryOrTheBook) {
                                                       dir / "b.pgt", dir / "c.pgt", dir / "b.pgt"});
   FileSearch search{"teapot", SearchScope::AllBooks, false, "", nullptr};
   FileSearchResult result = SearchFiles(search, t.context);
-  EXPECT_EQ(result.pages, (std::vector<std::string>{dir / "a.pgt", dir / "b.pgt", dir / "b.pgt"}));
-  EXPECT_EQ(result.searched, 4);
-  EXPECT_EQ(t.ui.messages.back(), "[完毕] 搜索完毕，一共搜索了 4 个文件");
+  // b.pgt, named twice by the history, is listed and counted once.
+  EXPECT_EQ(result.pages, (std::vector<std::string>{dir / "a.pgt", dir / "b.pgt"}));
+  EXPECT_EQ(result.searched, 3);
+  EXPECT_EQ(t.ui.messages.back(), "[完毕] 搜索完毕，一共搜索了 3 个文件");
 
   search.matchCase = true;
   EXPECT_TRUE(SearchFiles(search, t.context).pages.empty());
   search.keyword = "茶壶";
-  EXPECT_EQ(SearchFiles(search, t.context).pages.size(), 2u);
+  EXPECT_EQ(SearchFiles(search, t.context).pages.size(), 1u);
 
   // The current book: its setting lines name no file; entries are taken in its folder.
   test::WriteLines(dir / "b.pgs", {"Catalog_name=x", "{$Files}", "c.pgt", "a.pgt"});
