@@ -271,8 +271,8 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
 
   // 3, 4. Head and foot.
   ui.ShowProgress("创建页首文件***", 20, 100);
-  std::string head = DropEmptyOptionalParts(
-      DeclareCodePageCharset(FillPlaceholders(std::move(headFoot.head), values, settings)));
+  std::string head = TidyTitle(DropEmptyOptionalParts(
+      DeclareCodePageCharset(FillPlaceholders(std::move(headFoot.head), values, settings))));
   head += effects.musicTag + effects.bodySnippet;
   ui.ShowProgress("创建页脚文件***", 25, 100);
   const std::string foot =

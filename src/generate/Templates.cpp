@@ -313,6 +313,31 @@ bool Blank(std::string_view content) {
 
 }  // namespace
 
+std::string TidyTitle(std::string html) {
+  const size_t open = FindIgnoringCase(html, "<title>");
+  if (open == std::string::npos) return html;
+  const size_t start = open + 7;
+  const size_t end = FindIgnoringCase(html, "</title>", start);
+  if (end == std::string::npos) return html;
+  std::string title = html.substr(start, end - start);
+  // Separators: blanks, "-", "|", "·" and the long dashes.
+  static const std::string_view kSeparators[] = {" ", "\t", "-", "|", "·", "–", "—", "&nbsp;"};
+  auto cut = [&](bool front) {
+    for (bool again = true; again && !title.empty();) {
+      again = false;
+      for (const std::string_view s : kSeparators) {
+        if (front ? StartsWith(title, s) : (title.size() >= s.size() && title.compare(title.size() - s.size(), s.size(), s) == 0)) {
+          title.erase(front ? 0 : title.size() - s.size(), s.size());
+          again = true;
+        }
+      }
+    }
+  };
+  cut(true);
+  cut(false);
+  return html.replace(start, end - start, title);
+}
+
 std::string DropEmptyOptionalParts(std::string html) {
   if (html.find("pg-opt") == std::string::npos) return html;
   // From the last to the first: an optional part inside another is decided first.

@@ -55,6 +55,11 @@ std::string DeclareCodePageCharset(std::string html);
 // mail client or an MHT viewer runs none.
 std::string DropEmptyOptionalParts(std::string html);
 
+// The page's title without the separators an empty part leaves ("春季新品 报价单 - " when
+// the firm has no name, "- 宁波华星" without a page title): the title names the
+// pictures, the PDF's bookmarks and the CHM's search hits.
+std::string TidyTitle(std::string html);
+
 struct ItemTable {
   std::string skeleton;     // one line: the table repeated for each item
   std::string pictureArea;  // AreaSpec texts, empty when the template has none

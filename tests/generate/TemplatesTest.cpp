@@ -142,3 +142,21 @@ TEST(Templates, EmptyOptionalPartsAreLeftOut) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// An empty part of the title leaves no dangling separator.
+TEST(Templates, TheTitleKeepsNoDanglingSeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<title>春季新品 报价单 - </title>", "<title>春季新品 报价单</title>"},
+      {"<TITLE> - 宁波华星</TITLE>", "<TITLE>宁波华星</TITLE>"},
+      {"<title> - </title>", "<title></title>"},
+      {"<title>A-1 - B</title>", "<title>A-1 - B</title>"},
+      {"<p>no title - </p>", "<p>no title - </p>"},
+  };
+  for (const auto& [html, tidy] : cases) EXPECT_EQ(TidyTitle(html), tidy) << html;
+}
+
+}  // namespace
+}  // namespace pagora
