@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "base/Strings.h"
+#include "generate/HtmlText.h"
+
 namespace pagora {
 namespace {
 
@@ -53,10 +56,19 @@ std::string ResolvePlaceholder(std::string_view text, const ProductItem& item) {
   static constexpr ItemField kFields[] = {ItemField::Number, ItemField::Name, ItemField::Price,
                                           ItemField::Unit,   ItemField::Weight, ItemField::Spec,
                                           ItemField::Desc};
+  // Wherever it stands in the text ("价格：{当前价格}"), as the catalog shows the field:
+  // its text, not its markup.
+  std::string resolved(text);
   for (size_t i = 0; i < kPicturePlaceholders.size(); ++i) {
-    if (text == kPicturePlaceholders[i]) return item.Field(kFields[i]).value;
+    if (resolved.find(kPicturePlaceholders[i]) == std::string::npos) continue;
+    const ItemField field = kFields[i];
+    // One line on the picture: a line break of the field is a blank there.
+    const std::string shown = ReplaceAll(
+        ShownText(item.Field(field).value, field == ItemField::Desc ? FieldMarkup::Description : FieldMarkup::Plain),
+        "\n", " ");
+    resolved = ReplaceAll(resolved, kPicturePlaceholders[i], shown);
   }
-  return std::string(text);
+  return resolved;
 }
 
 }  // namespace pagora

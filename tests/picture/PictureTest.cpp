@@ -59,9 +59,12 @@ TEST(Annotations, LinesPlaceholdersAndCopyNames) {
   ProductItem item;
   item.Field(ItemField::Price).value = "9.90";
   item.Field(ItemField::Desc).value = "一<br>二";
+  item.Field(ItemField::Name).value = "<b>Red</b> & Blue";
   EXPECT_EQ(ResolvePlaceholder("{当前价格}", item), "9.90");
-  EXPECT_EQ(ResolvePlaceholder("{当前描述}", item), "一<br>二");
-  EXPECT_EQ(ResolvePlaceholder("价格{当前价格}", item), "价格{当前价格}");
+  // Wherever it stands, as the catalog shows the field, on one line.
+  EXPECT_EQ(ResolvePlaceholder("价格：{当前价格}元", item), "价格：9.90元");
+  EXPECT_EQ(ResolvePlaceholder("{当前名称} {当前价格}", item), "Red & Blue 9.90");
+  EXPECT_EQ(ResolvePlaceholder("{当前描述}", item), "一 二");
 
   test::TempDir dir;
   for (const char* name : {"photo.jpg", "photo(2).jpg", "a.jpeg"}) test::WriteBytes(dir / name, "x");
