@@ -1,5 +1,8 @@
 #include "base/PlainNumber.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/Strings.h"
 
 namespace pagora {
@@ -39,6 +42,72 @@ std::string AsPlainNumber(std::string_view text, std::string_view currency) {
     if (c != ',') digits += c;
   }
   return digits;
+}
+
+namespace {
+
+// A plain number's sign, its digits without point and commas, and how many of them
+// follow the point.
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int scale = 0;
+};
+
+std::optional<Digits> DigitsOf(std::string_view text) {
+  std::string_view s = Trim(text);
+  Digits d;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    d.negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] == '-' || !IsPlainNumber(s)) return std::nullopt;
+  const size_t point = s.find('.');
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') d.digits += c;
+  }
+  d.scale = point == std::string_view::npos ? 0 : int(s.size() - point - 1);
+  return d;
+}
+
+}  // namespace
+
+std::optional<std::string> MultiplyRounded(std::string_view a, std::string_view b, int decimals) {
+  const auto x = DigitsOf(a), y = DigitsOf(b);
+  if (!x || !y) return std::nullopt;
+  // Schoolbook multiplication, least significant digit first.
+  std::vector<int> product(x->digits.size() + y->digits.size(), 0);
+  for (size_t i = 0; i < x->digits.size(); ++i) {
+    for (size_t j = 0; j < y->digits.size(); ++j) {
+      product[i + j] += (x->digits[x->digits.size() - 1 - i] - '0') * (y->digits[y->digits.size() - 1 - j] - '0');
+    }
+  }
+  for (size_t i = 0; i + 1 < product.size(); ++i) {
+    product[i + 1] += product[i] / 10;
+    product[i] %= 10;
+  }
+  int scale = x->scale + y->scale;
+  // Rounded to `decimals`: half away from zero, on the magnitude.
+  if (scale > decimals) {
+    const size_t drop = size_t(scale - decimals);
+    const bool up = product[drop - 1] >= 5;
+    product.erase(product.begin(), product.begin() + long(drop));
+    scale = decimals;
+    for (size_t i = 0; up; ++i) {
+      if (i == product.size()) product.push_back(0);
+      if (++product[i] < 10) break;
+      product[i] = 0;
+    }
+  }
+  while (product.size() < size_t(scale) + 1) product.push_back(0);
+  std::string whole, fraction;
+  for (size_t i = product.size(); i-- > size_t(scale);) whole += char('0' + product[i]);
+  for (size_t i = size_t(scale); i-- > 0;) fraction += char('0' + product[i]);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  fraction.append(size_t(decimals - scale), '0');
+  const std::string result = decimals > 0 ? whole + "." + fraction : whole;
+  const bool zero = result.find_first_not_of("0.") == std::string::npos;
+  return (x->negative != y->negative && !zero ? "-" : "") + result;
 }
 
 }  // namespace pagora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,12 @@ bool IsPlainNumber(std::string_view text);
 // `currency` is "1280.00". Any other text ("面议", "12,5", "$3" on a page in yuan) is
 // returned as it is, trimmed.
 std::string AsPlainNumber(std::string_view text, std::string_view currency);
+
+// A plain number times another, computed exactly on the decimal digits (never through
+// binary floating point, where 1.005 is a little less than itself) and rounded half
+// away from zero to `decimals` places: "1.005" x "1" is "1.01", "2.675" x "1" is
+// "2.68". Both must be plain numbers (a "+" or "-" sign allowed, thousands commas,
+// no exponent, hexadecimal, inf or nan); nothing otherwise.
+std::optional<std::string> MultiplyRounded(std::string_view a, std::string_view b, int decimals);
 
 }  // namespace pagora

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/Paths.h"
+#include "base/PlainNumber.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "platform/Context.h"
@@ -64,15 +65,6 @@ std::optional<int> WholeNumber(std::string_view text) {
   return negative ? -*value : *value;
 }
 
-std::optional<double> Number(std::string_view text) {
-  const std::string s(Trim(text));
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 void FromPicture(ProductGrid& grid, ItemField field) {
   for (int k = 1; k <= grid.ItemCount(); ++k) {
     const std::string& path = grid.Item(k).picture;
@@ -111,19 +103,17 @@ void Fixed(ProductGrid& grid, ItemField field, const std::string& value) {
 }
 
 void TimesFactor(ProductGrid& grid, Context& context, ItemField field, const std::string& answer) {
-  const auto factor = Number(answer);
-  if (!factor) {
+  if (!TimesFactorText("1", answer, true)) {
     context.ui.ShowMessage("无效数字", kInvalidNumber, MessageIcon::Information,
                            MessageButtons::Ok);
     return;
   }
-  const float single = float(*factor);  // the factor is kept in single precision
   for (int k = FirstInRange(grid, field); k <= grid.ItemCount(); ++k) {
     const std::string text = Value(grid, k, field);
-    const auto value = Number(text.empty() ? "0" : text);
-    if (!value)
+    const auto product = TimesFactorText(text.empty() ? "0" : text, answer, field == ItemField::Price);
+    if (!product)
       throw UserError("第" + std::to_string(k) + "个商品资料的“" + text + "”不是有效的数字。");
-    Write(grid, k, field, FormatProduct(*value * double(single), field == ItemField::Price));
+    Write(grid, k, field, *product);
   }
 }
 
@@ -181,16 +171,12 @@ void CopyValues(ProductGrid& grid, Context& context) {
 
 }  // namespace
 
-std::string FormatProduct(double value, bool price) {
-  const double cents = std::round(value * 100.0);  // std::round: halves away from zero
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", cents / 100.0);
-  std::string result = text;
-  if (!price) {
-    while (result.back() == '0') result.pop_back();
-    if (result.back() == '.') result.pop_back();
-  }
-  return result == "-0" ? "0" : result;
+std::optional<std::string> TimesFactorText(std::string_view value, std::string_view factor, bool price) {
+  std::optional<std::string> product = MultiplyRounded(value, factor, 2);
+  if (!product || price) return product;
+  while (product->back() == '0') product->pop_back();
+  if (product->back() == '.') product->pop_back();
+  return product;
 }
 
 void RunBulkCommand(ProductGrid& grid, Context& context, BulkCommand command) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/ProductGrid.h"
 
@@ -41,8 +43,9 @@ void MoveItem(ProductGrid& grid, Context& context, int from, int to);
 // "移动到……": asks where the current item goes.
 void MoveCommand(ProductGrid& grid, Context& context);
 
-// The text of a number times a factor: two decimals for prices ("0.00"), up to two for
-// weights ("0.##"), halves rounded away from zero.
-std::string FormatProduct(double value, bool price);
+// A price or weight times a factor, both plain numbers, computed on the decimal digits:
+// two decimals for prices ("0.00"), up to two for weights ("0.##"), halves rounded
+// away from zero. Nothing when either is no plain number ("0x10", "1e3", "面议").
+std::optional<std::string> TimesFactorText(std::string_view value, std::string_view factor, bool price);
 
 }  // namespace pagora

@@ -67,11 +67,25 @@ TEST(BulkCommands, RangeStartsAtTheFieldRowOfTheCurrentItem) {
 }
 
 TEST(BulkCommands, FactorsRoundHalvesAwayFromZero) {
-  EXPECT_EQ(FormatProduct(0, true), "0.00");
-  EXPECT_EQ(FormatProduct(10 * double(1.35f), true), "13.50");
-  EXPECT_EQ(FormatProduct(2 * 1.5, false), "3");
-  EXPECT_EQ(FormatProduct(0.25 * 1.5, false), "0.38");
-  EXPECT_EQ(FormatProduct(-0.125, true), "-0.13");
+  // Decimal arithmetic, halves away from zero; only plain numbers.
+  struct Case {
+    const char* value;
+    const char* factor;
+    bool price;
+    std::optional<std::string> product;
+  };
+  const Case cases[] = {
+      {"0", "1.35", true, "0.00"},       {"10", "1.35", true, "13.50"},     {"2", "1.5", false, "3"},
+      {"0.25", "1.5", false, "0.38"},    {"-0.125", "1", true, "-0.13"},    {"1.005", "1", true, "1.01"},
+      {"2.675", "1", true, "2.68"},      {"1.115", "1", false, "1.12"},     {"1,280.00", "1.1", true, "1408.00"},
+      {"99.995", "1", true, "100.00"},   {"0.004", "1", true, "0.00"},      {"-0.004", "1", true, "0.00"},
+      {"12.5", "+2", true, "25.00"},     {"0x10", "1.35", true, std::nullopt},
+      {"1e3", "1", true, std::nullopt}, {"inf", "1", true, std::nullopt}, {"nan", "1", false, std::nullopt},
+      {"10", "0x2", true, std::nullopt}, {"面议", "1", true, std::nullopt}, {"10", "", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimesFactorText(c.value, c.factor, c.price), c.product) << c.value << " x " << c.factor;
+  }
 
   GridFixture f;
   Items(f, 3);
