@@ -281,6 +281,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   // 5. Output environment.
   ui.ShowProgress("创建输出环境***", 30, 100);
   generated.number = page.GetSetting("{Catalog编号}");
+  generated.language = language;
 
   // 6. One table per item, from one skeleton, each written out as it is made.
   const int count = ItemBlockCount(page);

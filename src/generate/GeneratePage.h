@@ -26,6 +26,7 @@ struct GeneratedPage {
   std::string htmlFile;
   CopyList copies;                 // pictures and sounds the page uses, with their output names
   std::string number;              // {Catalog编号}: names the output files
+  std::string language;            // the language the run used ("中文" when it was made so)
   std::string pageDir;             // PAGEDIR, the book's folder, or the caller's private folder
   std::string baseFolder;          // given by a book's output, or empty
   std::string bookPageName;        // the name of the page's file in a book package

@@ -42,8 +42,8 @@ std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Contex
     files.push_back(work.Path() + file.name);
   }
   const std::string project = work.Path() + "tmpchm.hhp";
-  WriteTextLines(project, SinglePageChmProject(work.Path(), generated.number,
-                                               page.GetSetting("{输出语言}"), files));
+  // Marked in the language the run used (Chinese when the user let an invalid one be).
+  WriteTextLines(project, SinglePageChmProject(work.Path(), generated.number, generated.language, files));
   try {
     TChmCompiler::Instance().Compile(project, ChmProgress(context.ui));
   } catch (const UserError& error) {

@@ -10,6 +10,7 @@
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "output/ChmProject.h"
+#include "output/OutputFixtures.h"
 #include "output/chm/ChmCompiler.h"
 #include "support/TestFiles.h"
 
@@ -75,6 +76,19 @@ TEST(ChmCompiler, APageAndABookAsTheViewerReadsThem) {
   EXPECT_EQ(ReadTextLines(dir / "y/Contents.hhc").lines, ReadTextLines(dir / "Contents.hhc").lines);
   ASSERT_EQ(std::system(("7z l '" + book + "' > '" + (dir / "7z.txt") + "' 2>&1").c_str()), 0)
       << test::ReadBytes(dir / "7z.txt");
+}
+
+// A page whose language setting is invalid, made in Chinese because the user said so,
+// is marked Chinese.
+TEST(ChmCompiler, APageIsMarkedInTheLanguageTheRunUsed) {
+  test::PageFixture f;
+  test::WriteJpeg(f.work / "a.jpg", 40, 30);
+  f.MakePage({f.work / "a.jpg"});
+  f.session.page.StoreSetting("{输出语言}", "日文");
+  f.t.ui.answers.push_back(Answer::Yes);  // "无效输出语言，是否使用默认中文？"
+  const std::string chm = f.Output(PageOutputRequest::Chm);
+  ASSERT_TRUE(FileExists(chm)) << chm;
+  EXPECT_NE(PythonReads(chm, f.work / "read.txt").find("Simplified Chinese"), std::string::npos);
 }
 
 TEST(ChmCompiler, TwoNamesDifferingInCaseMakeNothing) {
