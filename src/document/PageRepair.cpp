@@ -37,10 +37,14 @@ Lines SettingsLinesOf(const Lines& text) {
   for (const std::string& line : text) {
     if (!IsSettingsLine(line)) continue;
     const std::string_view key = KeyOfLine(Trim(line));
-    const bool known = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+    const auto known = std::find_if(settings.begin(), settings.end(), [&](const std::string& s) {
       return EqualsIgnoreCase(KeyOfLine(s), key);
     });
-    if (!known) settings.emplace_back(Trim(line));
+    if (known == settings.end()) {
+      settings.emplace_back(Trim(line));
+    } else if (Trim(ValueOfLine(*known)).empty() && !Trim(ValueOfLine(Trim(line))).empty()) {
+      *known = std::string(Trim(line));  // a value set later wins over a blank
+    }
   }
   return settings;
 }
@@ -94,10 +98,14 @@ size_t MoveSettingsIntoHeader(CatalogPage& page) {
     for (const std::string& line : moved) {
       const size_t headerEnd = kFirstBlockLine + grown;
       const auto header = text.begin() + std::ptrdiff_t(headerEnd);
-      const bool present = std::any_of(text.begin(), header, [&](const std::string& h) {
+      const auto present = std::find_if(text.begin(), header, [&](const std::string& h) {
         return IsSettingsLine(h) && EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
       });
-      if (present) continue;
+      if (present != header) {
+        // The header's blank gives way to a value set later ("{客户编号}= ", then C-77).
+        if (Trim(ValueOfLine(*present)).empty() && !Trim(ValueOfLine(line)).empty()) *present = line;
+        continue;
+      }
       size_t at = 0;
       for (size_t i = 0; i < headerEnd; ++i) {
         if (IsSettingsLine(text[i])) at = i + 1;
@@ -132,7 +140,10 @@ bool CanTakeContinuation(std::string_view line) {
 // Trims the block area (from line `from` on) and drops what cannot belong to a block.
 void CleanBlockArea(Lines& text, size_t from) {
   for (size_t i = text.size(); i-- > from;) {
-    std::string line(Trim(text[i]));
+    // Blanks before a line go; a value keeps its own ("尺寸 20 " stays so), a block
+    // header is taken without any.
+    std::string line(text[i].substr(std::min(text[i].find_first_not_of(" \t"), text[i].size())));
+    if (BlockNumberOfHeader(Trim(line)) > 0 || Trim(line).empty()) line = std::string(Trim(line));
     if (line.empty()) {
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -206,7 +217,8 @@ void RebuildBlocks(CatalogPage& page, size_t headerLines) {
 void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
   for (size_t removed = 0; removed < count; ++removed) {
     const Lines& text = page.Text();
-    const size_t limit = std::min(text.size(), kFirstBlockLine + 1);
+    // The whole header, up to block 1: a spare line may stand just before it.
+    const size_t limit = std::min(text.size(), std::max(kFirstBlockLine + 1, page.FindBlock(1)));
     std::optional<size_t> victim;
     for (size_t i = 0; i < limit && !victim; ++i) {
       if (Trim(text[i]).empty()) victim = i;
@@ -214,14 +226,17 @@ void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
     for (size_t i = 0; i < limit && !victim; ++i) {
       if (text[i].find("/*") != std::string::npos) victim = i;
     }
+    // The type line stays: the program's own detection of page files reads it.
     for (size_t i = 0; i < limit && !victim; ++i) {
-      if (!StartsWith(text[i], "{")) victim = i;
+      if (!StartsWith(text[i], "{") && text[i] != kPageTypeLine) victim = i;
     }
     if (!victim) {
       // A header of nothing but settings is whole, only longer than most: it stays.
       const bool whole = std::all_of(
           text.begin(), text.begin() + std::ptrdiff_t(limit - 1),
-          [](const std::string& line) { return IsSettingsLine(line) || line == kDetailLine; });
+          [](const std::string& line) {
+            return IsSettingsLine(line) || line == kDetailLine || line == kPageTypeLine;
+          });
       if (!whole &&
           context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
         RebuildHeader(page, context);

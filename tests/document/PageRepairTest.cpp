@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/UserError.h"
 #include "document/CatalogPage.h"
 #include "document/PageRepair.h"
@@ -87,6 +89,7 @@ TEST(PageRepair, CommandCleansStrayLinesAndRenumbersBlocks) {
   Lines want = StandardPage(f.t, 0);
   for (const auto& [n, number] : {std::pair{1, "A1"}, {2, "A3"}, {3, "A4"}}) {
     Lines block = Block(n, number);
+    if (n == 1) block[2] += "\t";  // a value keeps its blanks; only those before a line go
     want.insert(want.end(), block.begin(), block.end());
   }
   EXPECT_EQ(f.page.Text(), want);
@@ -103,12 +106,33 @@ TEST(PageRepair, SurplusHeaderLinesGoInTheDocumentedOrder) {
   ASSERT_EQ(f.page.FindBlock(1), 27u);
 
   RepairPass(f.page, f.t.context, f.reload);
-  Lines want(text.begin() + 1, text.begin() + 24);  // type line gone, settings and effects stay
+  // The empty line and the comment go; the type line, the settings and the effects
+  // stay, and the header is a line longer than most.
+  Lines want(text.begin(), text.begin() + 24);
   want.push_back("{detail}");
   const Lines block = Block(1, "A1");
   want.insert(want.end(), block.begin(), block.end());
   EXPECT_EQ(f.page.Text(), want);
-  EXPECT_EQ(f.page.Text()[24], "{$1}");
+  EXPECT_EQ(f.page.Text()[0], "PGT FILE TYPE 3.0");
+  EXPECT_EQ(f.page.Text()[25], "{$1}");
+}
+
+// Repair keeps every value: a value set later wins over the header's blank, and a
+// field keeps its blanks.
+TEST(PageRepair, RepairKeepsEveryValue) {
+  RepairFixture f;
+  Lines text = StandardPage(f.t, 2);
+  for (std::string& line : text) {
+    if (line.rfind("{客户编号}=", 0) == 0) line = "{客户编号}= ";
+    if (line == "{$PNOTE}=") line = "{$PNOTE}=描述：!:尺寸 20 ";
+  }
+  text.push_back("{客户编号}=C-77");
+  f.page.ReplaceText(text);
+  f.Command();
+  EXPECT_EQ(f.page.GetSetting("{客户编号}"), "C-77");
+  EXPECT_NE(std::find(f.page.Text().begin(), f.page.Text().end(), "{$PNOTE}=描述：!:尺寸 20 "),
+            f.page.Text().end());
+  EXPECT_EQ(f.page.Text()[0], "PGT FILE TYPE 3.0");
 }
 
 // A header with damaged lines that cannot be spared: rebuilt on Yes from the defaults,
