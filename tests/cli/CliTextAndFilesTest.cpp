@@ -1,0 +1,152 @@
+// What a clerk types stays what was typed, and files are written as an editor writes
+// them: keys inside values, pages saved as UTF-8, read-only and linked pages, pictures
+// gone since they were added, book packages unpacked and written back.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/Gb18030.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/TextFile.h"
+#include "base/ZipReader.h"
+#include "cli/CliFixture.h"
+#include "support/TestFiles.h"
+
+namespace pagora {
+namespace {
+
+// A picture that is gone since it was added: every output is made without it, says
+// which file it missed, and the command succeeds.
+TEST_F(Cli, AnOutputNamesThePicturesItCouldNotFind) {
+  CopyShippedData(app.path());
+  test::MakeFolder(work / "photos");
+  test::MakeFolder(work / "pages");
+  test::MakeFolder(work / "out");
+  test::WriteJpeg(work / "photos/a.jpg", 64, 48);
+  test::WriteJpeg(work / "photos/b.jpg", 64, 48);
+  const std::string page = work / "pages/p.pgt";
+  ASSERT_EQ(Call({"new", page}).exit, 0);
+  ASSERT_EQ(Call({"import", page, work / "photos/a.jpg", work / "photos/b.jpg"}).exit, 0);
+  ASSERT_EQ(Call({"set", page, "{输出目录}", work / "out"}).exit, 0);
+  std::filesystem::remove(work / "photos/a.jpg");
+  for (const char* kind : {"html", "zip", "mht", "chm", "pga", "xlsx"}) {
+    const CliRun run = Call({"output", page, kind});
+    EXPECT_EQ(run.exit, 0) << kind << run.err;
+    EXPECT_NE(run.err.find("[文件没有找到] 输出已完成，但下列 1 个文件没有找到，输出中缺少它们：\n" +
+                           (work / "photos/a.jpg") + "\n"),
+              std::string::npos)
+        << kind << ": " << run.err;
+  }
+  ASSERT_EQ(Call({"new", work / "b.pgs"}).exit, 0);
+  ASSERT_EQ(Call({"book-add", work / "b.pgs", page}).exit, 0);
+  const CliRun book = Call({"book", work / "b.pgs", "html"});
+  EXPECT_EQ(book.exit, 0) << book.err;
+  EXPECT_NE(book.err.find("[文件没有找到]"), std::string::npos) << book.err;
+}
+
+// A page the user made read-only is not saved over, and says why; a page opened
+// through a link (kept in a synced folder) is saved into that folder.
+TEST_F(Cli, ReadOnlyAndLinkedPages) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  const std::string before = test::ReadBytes(Page());
+  chmod(Page().c_str(), 0444);
+  const CliRun refused = Call({"set", Page(), "{客户名称}", "宁波"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("无法写入文件“" + Page() + "”：文件是只读的。"), std::string::npos) << refused.err;
+  EXPECT_EQ(test::ReadBytes(Page()), before);
+
+  test::MakeFolder(work / "synced");
+  const std::string real = work / "synced/q.pgt", link = work / "q.pgt";
+  ASSERT_EQ(Call({"new", real}).exit, 0);
+  std::filesystem::create_symlink(real, link);
+  ASSERT_EQ(Call({"set", link, "{客户名称}", "宁波"}).exit, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Call({"get", real, "{客户名称}"}).out, "宁波\n");
+}
+
+// Key text in a field is text: whatever a clerk types or imports into a name or a
+// description loads back as typed, changes no other field or setting, and outputs
+// (the settings check included) and the Excel quotation take it as text.
+TEST_F(Cli, KeyTextInAFieldStaysInTheField) {
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
+  ASSERT_EQ(Call({"field", Page(), "1", "price", "12.50"}).exit, 0);
+  for (const std::string value : {"{$PPRICE}=0", "正常\r\n{$PPRICE}=0", "{$1}", "{$2}",
+                                  "{输出方式}=请选择", "{Catalog编号}=", "{$IMG}=/etc/passwd",
+                                  "  {$PWEIGHT}=999"}) {
+    for (const char* field : {"name", "desc"}) {
+      ASSERT_EQ(Call({"field", Page(), "1", field, value}).exit, 0) << value;
+      const std::string shown = ReplaceAll(ReplaceAll(value, "\r\n", "<br>"), "\n", "<br>");
+      const CliRun items = Call({"items", Page()});
+      EXPECT_EQ(std::count(items.out.begin(), items.out.end(), '\n'), 1) << value << items.out;
+      EXPECT_NE(items.out.find("\t12.50\t"), std::string::npos) << value << items.out;
+      EXPECT_NE(items.out.find(shown), std::string::npos) << value << items.out;
+      EXPECT_EQ(ReadSetting("{Catalog编号}"), "Q7") << value;
+      const CliRun html = Call({"output", Page(), "html"});
+      EXPECT_EQ(html.exit, 0) << value << html.err;
+      EXPECT_EQ(html.err, "") << value;
+      ASSERT_EQ(Call({"field", Page(), "1", field, ""}).exit, 0);
+    }
+  }
+}
+
+// A page saved as UTF-8 by an editor (with a byte-order mark or without) reads as its
+// text, with a notice; the next save writes the whole page in the page's code page.
+TEST_F(Cli, APageSavedAsUtf8ReadsAsItsText) {
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{客户名称}", "Señor 宁波"}).exit, 0);
+  const Lines text = ReadTextFileStrict(Page());
+  for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string()}) {
+    std::string utf8 = mark;
+    for (const std::string& line : text) utf8 += line + "\r\n";
+    test::WriteBytes(Page(), utf8);
+    const CliRun get = Call({"get", Page(), "{客户名称}"});
+    EXPECT_EQ(get.out, "Señor 宁波\n");
+    EXPECT_EQ(get.err, "[打开页面] 页面文件“" + Page() + "”是UTF-8编码的，已按UTF-8读取；保存时写成页面文件的编码。\n");
+    ASSERT_EQ(Call({"field", Page(), "1", "name", "茶杯"}).exit, 0);
+    const std::string saved = test::ReadBytes(Page());
+    EXPECT_EQ(saved.rfind(EncodeGb18030("PGT FILE TYPE 3.0\r\n{Catalog编号}="), 0), 0u);
+    EXPECT_NE(saved.find(EncodeGb18030("{客户名称}=Señor 宁波\r\n")), std::string::npos);
+    EXPECT_NE(saved.find(EncodeGb18030("!:茶杯\r\n")), std::string::npos);
+    EXPECT_EQ(Call({"get", Page(), "{客户名称}"}).err, "");
+  }
+}
+
+// A package whose description names no page of it: refused, exit status 1, no line.
+// A book package is unpacked first: `book` on the package says so; the unpacked
+// book's pga output goes back into the package it came from.
+TEST_F(Cli, ABookPackageIsUnpackedFirstAndWrittenBack) {
+  CopyShippedData(app.path());
+  ASSERT_EQ(Call({"new", Page()}).exit, 0);
+  ASSERT_EQ(Call({"new", work / "b.pgs"}).exit, 0);
+  ASSERT_EQ(Call({"book-add", work / "b.pgs", Page()}).exit, 0);
+  const CliRun made = Call({"book", work / "b.pgs", "pga"});
+  ASSERT_EQ(made.exit, 0) << made.err;
+  const std::string package = work / "got.pga";
+  std::filesystem::copy_file(made.out.substr(0, made.out.size() - 1), package);
+
+  const CliRun refused = Call({"book", package, "html"});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("“" + package + "”是pga包，不是目录册文件。请先用“pagora-cli unpack " + package +
+                             "”解开它"),
+            std::string::npos)
+      << refused.err;
+
+  const CliRun unpacked = Call({"unpack", package});
+  ASSERT_EQ(unpacked.exit, 0) << unpacked.err;
+  const std::string book = app / "tmp/got/b.pgs";
+  ASSERT_TRUE(FileExists(book)) << unpacked.out;
+  ASSERT_EQ(Call({"set", app / "tmp/got/p.pgt", "{客户名称}", "宁波"}).exit, 0);
+  const CliRun back = Call({"book", book, "pga"});
+  ASSERT_EQ(back.exit, 0) << back.err;
+  EXPECT_EQ(back.out, package + "\n");
+  ASSERT_GE(ExtractZip(package, work / "check/"), 3);
+  EXPECT_NE(test::ReadBytes(work / "check/p.pgt").find(EncodeGb18030("宁波")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pagora
