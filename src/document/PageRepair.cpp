@@ -287,7 +287,33 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
   }
 }
 
+namespace {
+
+// Blocks that start after "{$1}" (block 1 deleted by hand) are numbered from 1 again,
+// in the order they stand: the outputs go by the numbers, and would show an empty
+// first product and leave out the last. Returns the first number found, or 0.
+int RenumberBlocksFromOne(CatalogPage& page) {
+  if (FirstBlockOneHeader(page.Text())) return 0;
+  int first = 0;
+  page.EditText([&](Lines& text) {
+    int n = 0;
+    for (std::string& line : text) {
+      const int number = BlockNumberOfHeader(Trim(line));
+      if (number <= 0) continue;
+      if (first == 0) first = number;
+      line = BlockHeader(++n);
+    }
+  });
+  return first;
+}
+
+}  // namespace
+
 void RepairPageCommand(CatalogPage& page, Context& context, const ReloadItems& reloadItems) {
+  if (const int first = RenumberBlocksFromOne(page); first > 1) {
+    context.ui.Inform("修复", "商品资料从第 " + std::to_string(first) +
+                                  " 个开始（前面的已被删除），已从第 1 个起重新编号。");
+  }
   RepairPass(page, context, reloadItems);
   RepairPass(page, context, reloadItems);
   reloadItems();

@@ -218,15 +218,24 @@ TEST(PageRepair, SettingsAppendedAfterTheBlocksMoveIntoTheHeader) {
   EXPECT_EQ(f.t.ui.messages.back(), "[修复] 修复结束。");
 }
 
-TEST(PageRepair, TextWithoutBlockOneIsLeftAsItIs) {
+// Block 1 deleted by hand: the blocks are numbered from 1 again, so every product is
+// output, and the repair says so.
+TEST(PageRepair, BlocksAfterADeletedFirstAreNumberedFromOne) {
   RepairFixture f;
   Lines text = StandardPage(f.t, 0);
-  const Lines b2 = Block(2, "A2");
+  const Lines b2 = Block(2, "A2"), b3 = Block(3, "A3");
   text.insert(text.end(), b2.begin(), b2.end());
+  text.insert(text.end(), b3.begin(), b3.end());
   f.page.ReplaceText(text);
   f.Command();
-  EXPECT_EQ(f.page.Text(), text);
-  EXPECT_EQ(f.t.ui.messages.back(), "[修复] 修复结束。");
+  Lines want = StandardPage(f.t, 0);
+  const Lines n1 = Block(1, "A2"), n2 = Block(2, "A3");
+  want.insert(want.end(), n1.begin(), n1.end());
+  want.insert(want.end(), n2.begin(), n2.end());
+  EXPECT_EQ(f.page.Text(), want);
+  EXPECT_EQ(f.t.ui.messages,
+            (std::vector<std::string>{"[修复] 商品资料从第 2 个开始（前面的已被删除），已从第 1 个起重新编号。",
+                                      "[修复] 修复结束。"}));
 }
 
 TEST(PageRepair, ShortTextBecomesANewPage) {
