@@ -82,40 +82,14 @@ OutputFolder::OutputFolder(std::string folder, std::string kind, std::string own
 }
 
 void OutputFolder::ReadRecord() {
-  // Holding the folder's lock, no other output is writing here: a temporary file of
-  // ours is a killed run's, listed in the record or not (killed before it was).
-  if (lock_.Held() && !lock_.Nested()) {
-    std::error_code error;
-    for (const std::string sub : {"", "images/"}) {
-      for (const auto& entry : fs::directory_iterator(folder_ + sub, error)) {
-        if (IsTemporaryFileName(entry.path().filename().string()) &&
-            fs::is_regular_file(fs::symlink_status(entry.path(), error))) {
-          fs::remove(entry.path(), error);
-        }
-      }
-      error.clear();
-    }
-  }
+  std::set<std::string> listedTemporaries;
   const std::string path = folder_ + kRecordName;
-  if (!FileExists(path)) return;
-  for (const std::string& line : ReadTextLines(path).lines) {
+  for (const std::string& line : FileExists(path) ? ReadTextLines(path).lines : Lines()) {
     // kind, size, time, file, and the owner since owners are kept.
     const std::vector<std::string> parts = SplitAt(line, '\t');
     if ((parts.size() != 4 && parts.size() != 5) || !InsideName(parts[3])) continue;
     if (parts[0] == kTemporary) {
-      // Left by an output that was stopped while making it. Only a name of our own
-      // temporary files: a damaged or edited record must not name a user's file. With
-      // the folder's lock no other output is writing here; without it (a folder that
-      // could not be locked, an output nested in another), one written to in the last
-      // minutes may be another output's at work and is left to it.
-      std::error_code error;
-      const fs::path temp = folder_ + parts[3];
-      const bool alone = lock_.Held() && !lock_.Nested();
-      if (IsTemporaryFileName(FileNameOf(parts[3])) && fs::is_regular_file(fs::symlink_status(temp, error)) &&
-          (alone || fs::last_write_time(temp, error) < fs::file_time_type::clock::now() - kAbandonedAfter) &&
-          !error) {
-        fs::remove(temp, error);
-      }
+      listedTemporaries.insert(parts[3]);
       continue;
     }
     Stamp stamp{parts[0], 0, 0, parts.size() == 5 ? parts[4] : std::string()};
@@ -126,6 +100,39 @@ void OutputFolder::ReadRecord() {
       continue;  // a damaged line names nothing
     }
     record_.emplace(parts[3], stamp);
+  }
+  RemoveStoppedTemporaries(listedTemporaries);
+}
+
+void OutputFolder::RemoveStoppedTemporaries(const std::set<std::string>& listed) {
+  // Temporary files of ours (".NAME.tmp-XXXXXX") that an output stopped while making
+  // them left: those the record lists, and those it did not list yet (killed before
+  // it did) of a file the record names as an output's. Only names of our own
+  // temporary files: a damaged or edited record must not name a user's file, and the
+  // temporary file of a page the user is saving here now (its file no output's) stays.
+  // With the folder's lock no other output is writing here; without it (a folder that
+  // could not be locked, an output nested in another), one written to in the last
+  // minutes may be another output's at work and is left to it.
+  const bool alone = lock_.Held() && !lock_.Nested();
+  std::set<std::string> candidates = listed;
+  std::error_code error;
+  for (const std::string sub : {"", "images/"}) {
+    for (const auto& entry : fs::directory_iterator(folder_ + sub, error)) {
+      const std::string name = entry.path().filename().string();
+      if (IsTemporaryFileName(name) && record_.count(sub + name.substr(1, name.size() - 12))) {
+        candidates.insert(sub + name);
+      }
+    }
+    error.clear();
+  }
+  for (const std::string& relative : candidates) {
+    const fs::path temp = folder_ + relative;
+    if (IsTemporaryFileName(FileNameOf(relative)) && fs::is_regular_file(fs::symlink_status(temp, error)) &&
+        (alone || fs::last_write_time(temp, error) < fs::file_time_type::clock::now() - kAbandonedAfter) &&
+        !error) {
+      fs::remove(temp, error);
+    }
+    error.clear();
   }
 }
 

@@ -99,6 +99,7 @@ class OutputFolder {
   std::string NamingTarget(const std::string& message, std::vector<std::string> internals,
                            const std::string& relative) const;
   void ReadRecord();
+  void RemoveStoppedTemporaries(const std::set<std::string>& listed);
   void SaveRecord() const;
 
   std::string folder_;

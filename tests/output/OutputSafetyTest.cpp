@@ -236,16 +236,19 @@ TEST(OutputSafety, ARecordNamingAUsersFileAsTemporaryLeavesIt) {
   for (const char* name : {"IMG_0001.jpg", ".IMG_0002.jpg.tmp-Ab12Cd"}) fs::last_write_time(folder + name, hourAgo);
   test::WriteLines(folder + OutputFolder::kRecordName,
                    {"temp\t0\t0\tIMG_0001.jpg", "temp\t0\t0\t.IMG_0002.jpg.tmp-Ab12Cd",
-                    "temp\t0\t0\t.IMG_0003.jpg.tmp-Ef34Gh"});
-  // Killed before the record named it.
+                    "temp\t0\t0\t.IMG_0003.jpg.tmp-Ef34Gh", "html\t9\t9\timages/产品029.jpg"});
+  // Killed before the record named it: a copy of an output's picture made again.
   test::MakeFolder(folder + "images");
   test::WriteBytes(folder + "images/.产品029.jpg.tmp-mQs2og", "");
+  // A page the user is saving in this folder right now: its file is no output's.
+  test::WriteBytes(folder + ".报价.pgt.tmp-Zz99Yy", "a page being saved");
   test::ScriptedUi ui;
   OutputFolder output(folder, "html", "", ui);
   EXPECT_TRUE(std::filesystem::exists(folder + "IMG_0001.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0002.jpg.tmp-Ab12Cd"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".IMG_0003.jpg.tmp-Ef34Gh"));
   EXPECT_FALSE(std::filesystem::exists(folder + "images/.产品029.jpg.tmp-mQs2og"));
+  EXPECT_TRUE(std::filesystem::exists(folder + ".报价.pgt.tmp-Zz99Yy"));
 }
 
 // A write that fails names the file being made, never our temporary file or the
