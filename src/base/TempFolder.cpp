@@ -67,6 +67,14 @@ std::string PackageMarkOf(const std::string& folder) {
   return FolderOf(bare) + "." + FileNameOf(bare) + std::string(kMarkSuffix);
 }
 
+std::string LegacyPackageMarkOf(const std::string& folder) {
+  return WithTrailingSlash(folder) + std::string(kMarkSuffix);
+}
+
+bool IsUnpackedPackageFolder(const std::string& folder) {
+  return FileExists(PackageMarkOf(folder)) || FileExists(LegacyPackageMarkOf(folder));
+}
+
 bool IsPackageMarkName(std::string_view name) {
   return StartsWith(name, ".") && name.size() > kMarkSuffix.size() + 1 &&
          name.substr(name.size() - kMarkSuffix.size()) == kMarkSuffix;
@@ -93,7 +101,7 @@ void RemoveAbandonedWorkFolders(const std::string& parent) {
     // An earlier version's "PREFIX-PID-XXXXXX" whose process is gone; never a folder a
     // package was unpacked into ("报价-2027-春季"), nor one a running program holds.
     const pid_t owner = OldOwnerOf(name);
-    if (owner <= 0 || owner == getpid() || FileExists(PackageMarkOf(entry.path().string()))) continue;
+    if (owner <= 0 || owner == getpid() || IsUnpackedPackageFolder(entry.path().string())) continue;
     FolderLock lock(entry.path().string());
     if (kill(owner, 0) != 0 && errno == ESRCH && lock.TryLock() && !lock.Nested()) {
       fs::remove_all(entry.path(), error);

@@ -14,6 +14,11 @@ std::string ProgramWorkFolder(const std::string& parent);
 // package can name it. A marked folder is no working folder, whatever its name.
 std::string PackageMarkOf(const std::string& folder);
 bool IsPackageMarkName(std::string_view name);
+// The mark earlier versions kept inside the folder (".pagora-package"), holding the
+// package's path alone.
+std::string LegacyPackageMarkOf(const std::string& folder);
+// True when a package was unpacked into `folder` (either mark is there).
+bool IsUnpackedPackageFolder(const std::string& folder);
 
 // True for the name of a program's working folder.
 bool IsProgramWorkFolderName(const std::string& name);

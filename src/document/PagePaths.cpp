@@ -25,13 +25,20 @@ std::string ReceivedFolderOf(std::string_view documentPath, const std::string& a
   return FileExists(PackageMarkOf(folder)) ? folder : std::string();
 }
 
+std::string ReceivedOutputKey(const std::string& documentPath, const std::string& receivedFolder) {
+  std::error_code error;
+  const std::string document = fs::absolute(documentPath, error).lexically_normal().string();
+  const std::string root =
+      WithTrailingSlash(fs::absolute(receivedFolder, error).lexically_normal().string());
+  if (error || document.rfind(root, 0) != 0) return {};
+  return "output:" + document.substr(root.size()) + "=";
+}
+
 bool IsSendersOutputFolder(const std::string& documentPath, std::string_view value,
                            const std::string& appDir) {
   const std::string folder = ReceivedFolderOf(documentPath, appDir);
-  if (folder.empty()) return false;
-  std::error_code error;
-  const std::string document = fs::absolute(documentPath, error).lexically_normal().string();
-  const std::string key = "output:" + document.substr(std::min(document.size(), folder.size())) + "=";
+  const std::string key = folder.empty() ? std::string() : ReceivedOutputKey(documentPath, folder);
+  if (key.empty()) return false;
   for (const std::string& line : ReadTextLines(PackageMarkOf(folder)).lines) {
     if (StartsWith(line, key)) return Trim(std::string_view(line).substr(key.size())) == Trim(value);
   }

@@ -28,6 +28,11 @@ class FileExistenceCache;
 // user's own documents.
 std::string ReceivedFolderOf(std::string_view documentPath, const std::string& appDir);
 
+// The mark's key of the output folder the received document `documentPath` (in the
+// unpack folder `receivedFolder`) came with: "output:FILE=", FILE relative to the
+// folder; empty for a document outside it.
+std::string ReceivedOutputKey(const std::string& documentPath, const std::string& receivedFolder);
+
 // True when `value` is the output folder that the received document at `documentPath`
 // came with: the sender's place, not one the user chose here.
 bool IsSendersOutputFolder(const std::string& documentPath, std::string_view value,

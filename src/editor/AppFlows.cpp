@@ -133,7 +133,7 @@ void CleanUpOnClose(EditorSession& session) {
       if (!IsPackageMarkName(entry.path().filename().string())) fs::remove(path, error);
       continue;
     }
-    if (!entry.is_directory(error) || IsFolderLocked(path) || FileExists(PackageMarkOf(path)) ||
+    if (!entry.is_directory(error) || IsFolderLocked(path) || IsUnpackedPackageFolder(path) ||
         IsProgramWorkFolderName(entry.path().filename().string())) {
       continue;
     }

@@ -108,8 +108,7 @@ bool PageSettingsForm::Ok() {
   if (!saveAsDefault) {
     std::error_code error;
     std::filesystem::remove(DefaultSettingsPath(session_.context.appDir), error);
-  }
-  if (saveAsDefault) {
+  } else {
     DefaultSettings d;
     d.number = rows[1], d.title = rows[2], d.salesman = rows[3], d.customerNumber = rows[4];
     d.customerName = rows[5], d.customerCompany = rows[6], d.date = rows[7], d.currency = rows[8];

@@ -44,9 +44,12 @@ std::string FolderState(const std::string& folder) {
   return text;
 }
 
+// The mark's lines; a folder an earlier version unpacked has its package's path alone.
 Lines MarkLines(const std::string& folder) {
-  const std::string mark = PackageMarkOf(folder);
-  return FileExists(mark) ? ReadTextLines(mark).lines : Lines();
+  for (const std::string& mark : {PackageMarkOf(folder), LegacyPackageMarkOf(folder)}) {
+    if (FileExists(mark)) return ReadTextLines(mark).lines;
+  }
+  return {};
 }
 
 }  // namespace
@@ -89,10 +92,7 @@ bool HoldsUnsavedEdits(const std::string& folder, const std::string& package) {
 Lines ReceivedOutputFolders(const std::string& source, bool book, const std::string& folder) {
   Lines outputs;
   auto add = [&](const std::string& path, const std::string& value) {
-    std::error_code error;
-    const std::string normal = fs::absolute(path, error).lexically_normal().string();
-    const std::string root = fs::absolute(folder, error).lexically_normal().string();
-    if (normal.rfind(root, 0) == 0) outputs.push_back("output:" + normal.substr(root.size()) + "=" + value);
+    if (const std::string key = ReceivedOutputKey(path, folder); !key.empty()) outputs.push_back(key + value);
   };
   std::vector<std::string> pages;
   if (book) {

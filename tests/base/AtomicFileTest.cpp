@@ -145,12 +145,16 @@ TEST(TempFolder, RemovedAfterUseAndWhenItsProgramIsGone) {
   waitpid(old, nullptr, 0);
   const std::string earlier = parent / ("zip-" + std::to_string(old) + "-aB3dE9");
   // A package unpacked under a name of that form ("报价-2027-春季.pga") is no work folder.
+  // So is one an earlier version unpacked, its mark inside.
   const std::string unpacked = parent / ("报价-" + std::to_string(old) + "-春季");
-  for (const std::string& folder : {running, gone, earlier, unpacked, parent / "样品-1-2", parent / "catalog"}) {
+  const std::string unpackedEarlier = parent / ("样品-" + std::to_string(old) + "-夏季");
+  for (const std::string& folder :
+       {running, gone, earlier, unpacked, unpackedEarlier, parent / "样品-1-2", parent / "catalog"}) {
     test::MakeFolder(folder);
     test::WriteBytes(folder + "/a.jpg", "a");
   }
   test::WriteBytes(PackageMarkOf(unpacked), "/home/u/报价-2027-春季.pga");
+  test::WriteBytes(LegacyPackageMarkOf(unpackedEarlier), "/home/u/样品-2027-夏季.pga");
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t other = fork();
@@ -166,7 +170,7 @@ TEST(TempFolder, RemovedAfterUseAndWhenItsProgramIsGone) {
   RemoveAbandonedWorkFolders(parent.path());
   EXPECT_FALSE(std::filesystem::exists(gone));
   EXPECT_FALSE(std::filesystem::exists(earlier));
-  for (const std::string& folder : {running, unpacked, parent / "样品-1-2", parent / "catalog"}) {
+  for (const std::string& folder : {running, unpacked, unpackedEarlier, parent / "样品-1-2", parent / "catalog"}) {
     EXPECT_EQ(test::ReadBytes(folder + "/a.jpg"), "a") << folder;
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramWorkFolder(parent.path())));  // its own stays
