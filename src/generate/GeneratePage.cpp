@@ -251,10 +251,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   ui.ShowProgress("载入公司信息***", 15, 100);
   // The firm's details are text, as the page's settings below.
   for (const std::string& line : CompanyPlaceholderLines(appDir, chinese)) {
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    values.Define(std::string_view(line).substr(0, equals),
-                  FieldHtml(std::string_view(line).substr(equals + 1), FieldMarkup::Plain));
+    if (!KeyOfLine(line).empty()) values.Define(KeyOfLine(line), FieldHtml(ValueOfLine(line), FieldMarkup::Plain));
   }
   const EffectValues effects =
       BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});

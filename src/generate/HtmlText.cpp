@@ -223,27 +223,23 @@ std::string DecodeReferences(std::string_view value) {
 }
 
 std::string ShownText(std::string_view text, FieldMarkup markup) {
-  std::string shown;
+  // The tags go first (a line break where one breaks the line), then the references
+  // are decoded: a decoded "&lt;b&gt;" is text, never a tag.
+  std::string untagged;
   std::string name;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '<') {
       if (const size_t tag = TagAt(text, i, markup, name)) {
         if (name == "br" || name == "p" || name == "div" || name == "li" || name == "tr") {
-          if (name == "br" || (!shown.empty() && shown.back() != '\n')) shown += '\n';
+          if (name == "br" || (!untagged.empty() && untagged.back() != '\n')) untagged += '\n';
         }
         i += tag;
         continue;
       }
-    } else if (text[i] == '&') {
-      if (const size_t reference = ReferenceAt(text, i)) {
-        shown += Decoded(text.substr(i, reference));
-        i += reference;
-        continue;
-      }
     }
-    shown += text[i++];
+    untagged += text[i++];
   }
-  return shown;
+  return DecodeReferences(untagged);
 }
 
 }  // namespace pagora
