@@ -1,5 +1,7 @@
 #include "generate/SettingsCheck.h"
 
+#include <set>
+
 #include "base/Gb18030.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -50,8 +52,14 @@ SettingsCheckResult CheckPageSettings(const CatalogPage& page, ItemNumbers& numb
     result.offendingLine = line;
     return result;
   };
+  // A page may carry a setting twice (hand edits, old files): the user is asked once,
+  // and the answer holds for the repeated line.
+  std::set<std::string> accepted;
   auto ask = [&](const char* caption, const char* text) {
-    return ui.AskYesNo(caption, text, MessageIcon::Information);
+    if (accepted.count(text)) return true;
+    if (!ui.AskYesNo(caption, text, MessageIcon::Information)) return false;
+    accepted.insert(text);
+    return true;
   };
 
   const Lines& text = page.Text();

@@ -94,6 +94,34 @@ TEST_F(Cli, KeyTextInAFieldStaysInTheField) {
   }
 }
 
+// Every output asks a question once: a price that is no number (面议, ￥1,280.00) once for
+// its field, a setting the page holds twice once for both lines.
+TEST_F(Cli, AnOutputAsksEachQuestionOnce) {
+  ASSERT_NO_FATAL_FAILURE(MakeOutputPage());
+  ASSERT_EQ(Call({"field", Page(), "1", "price", "面议"}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "weight", "￥1,280.00"}).exit, 0);
+  ASSERT_EQ(Call({"set", Page(), "{输出语言}", "法文"}).exit, 0);
+  // The setting's line a second time, as an old hand-edited file has it.
+  std::string bytes = test::ReadBytes(Page());
+  const std::string line = EncodeGb18030("{输出语言}=法文\r\n");
+  const size_t at = bytes.find(line);
+  ASSERT_NE(at, std::string::npos);
+  bytes.insert(at, line);
+  test::WriteBytes(Page(), bytes);
+
+  const std::string expected =
+      "[默认] 无效输出语言，是否使用默认中文？\n"
+      "[无效数字] 第 1 个商品资料的单价包含非数字字符，这会导致Catalog的自动计算功能失效。"
+      "是否忽略此问题？\n"
+      "[无效数字] 第 1 个商品资料的重量包含非数字字符，这会导致Catalog的自动计算功能失效。"
+      "是否忽略此问题？\n";
+  for (const char* kind : {"html", "zip", "mht", "xlsx"}) {
+    const CliRun run = Call({"--yes", "output", Page(), kind});
+    EXPECT_EQ(run.exit, 0) << kind << run.err;
+    EXPECT_EQ(run.err, expected) << kind;
+  }
+}
+
 // A page saved as UTF-8 by an editor (with a byte-order mark or without) reads as its
 // text, with a notice; the next save writes the whole page in the page's code page.
 TEST_F(Cli, APageSavedAsUtf8ReadsAsItsText) {
