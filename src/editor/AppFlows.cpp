@@ -156,6 +156,7 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
   BusyCursor busy(context.ui);
   std::string page;
   std::vector<std::string> pictures;
+  bool bookOpened = false;
   for (const std::string& entry : entries) {
     const std::string extension = ToUpperAscii(ExtensionOf(entry));
     if (extension == ".PGA") {
@@ -164,6 +165,7 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
     }
     if (extension == ".PGS") {
       OpenBook(session, entry, true);
+      bookOpened = true;
       break;
     }
     if (extension == ".PGT") {
@@ -176,6 +178,9 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
     OpenSessionPage(session, page);
     return StartOutcome::Done;
   }
+  // A book alone (from the file manager or the start dialog's history) is all there is
+  // to open; pictures given before it make a new page of the book.
+  if (bookOpened && pictures.empty()) return StartOutcome::Done;
   // Folders stand for their JPEG files, listed once here: a selection that holds no
   // picture at all says so, whether it was one folder, several, or files of other kinds.
   std::vector<std::string> files;

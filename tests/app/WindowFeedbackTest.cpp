@@ -55,6 +55,7 @@ class WindowFeedbackTest : public QObject {
   void AnotherPageStartsAtTheTopOfThePageText();
   void ThePageListMarksTheDefaultAndTheOpenPage();
   void TheFileManagerEntryMakesAPageOfTheSelection();
+  void ABookOpensFromTheFileManagerAndFromTheHistory();
 };
 
 void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
@@ -174,14 +175,72 @@ void WindowFeedbackTest::TheFileManagerEntryMakesAPageOfTheSelection() {
   // Folders without JPEG pictures and a file of another kind: the message, no page.
   test::MakeFolder(dir / "空");
   test::MakeFolder(dir / "也空");
-  test::WriteBytes(dir / "图.png", "png");
+  test::WriteBytes(dir / "图.txt", "text");
   MainWindow empty(MainWindowOptions{.appDir = t.context.appDir, .browserPane = false});
   ModalCloser closer;
   closer.Arm();
-  empty.StartWith({dir / "空" + "\n" + dir / "也空" + "\n" + dir / "图.png" + "\n"});
+  empty.StartWith({dir / "空" + "\n" + dir / "也空" + "\n" + dir / "图.txt" + "\n"});
   QTRY_COMPARE(closer.title, QStringLiteral("图片没找到"));
   QVERIFY(closer.text.startsWith(QStringLiteral("没有发现图片文件，系统右键支持jpg格式的图片。")));
   QCOMPARE(empty.Session().page.Text().size(), size_t(0));
+}
+
+// A book double-clicked in the file manager, or in the start dialog's history, opens
+// with no message, and the program stays.
+void WindowFeedbackTest::ABookOpensFromTheFileManagerAndFromTheHistory() {
+  test::TestContext t;
+  test::TempDir dir;
+  const std::string book = dir / "春季 目录册.pgs";
+  test::WriteLines(book, NewBookLines(BookSettings{.name = "春季", .output = dir.path()}));
+  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+  {
+    MainWindow window(MainWindowOptions{.appDir = t.context.appDir, .browserPane = false});
+    window.show();
+    QString boxes;  // the title of any box that shows, which is then closed
+    bool watching = true;
+    std::function<void()> watch = [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        boxes += modal->windowTitle();
+        modal->close();
+      }
+      if (watching) QTimer::singleShot(10, watch);
+    };
+    QTimer::singleShot(0, watch);
+    window.StartWith({book});
+    QTRY_COMPARE(window.Session().book.Path(), book);
+    QTest::qWait(50);
+    watching = false;
+    QTest::qWait(20);
+    QCOMPARE(boxes, QString());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.Session().pageList, std::vector<std::string>{});
+  }
+  {
+    test::WriteLines(BookHistoryPath(t.context.appDir), {book});
+    MainWindow window(MainWindowOptions{.appDir = t.context.appDir, .browserPane = false});
+    window.show();
+    QStringList shown;  // the titles of modal windows, in order
+    std::function<void()> watch = [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && (shown.isEmpty() || shown.back() != modal->windowTitle())) {
+        shown << modal->windowTitle();
+      }
+      if (auto* list = modal ? modal->findChild<QListWidget*>() : nullptr; list && list->count()) {
+        const QRect row = list->visualItemRect(list->item(0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+      } else if (modal && !modal->findChild<QListWidget*>()) {
+        modal->close();  // any box that should not be there
+      }
+      if (window.Session().book.Path() != book) QTimer::singleShot(10, watch);
+    };
+    QTimer::singleShot(0, watch);
+    window.StartWith({});
+    QTRY_COMPARE(window.Session().book.Path(), book);
+    QTest::qWait(50);
+    QCOMPARE(shown.size(), 1);  // the start dialog, nothing after it
+    QVERIFY(window.isVisible());
+  }
+  QCOMPARE(quitting.count(), 0);
 }
 
 }  // namespace pagora

@@ -56,11 +56,15 @@ TEST(Dispatch, CommandLinesAsTheShellGivesThem) {
     EXPECT_EQ(f.session.grid.Item(1).picture, f.dir / "a.jpg");
     EXPECT_EQ(f.session.pageList, (std::vector<std::string>{"新建页面1.pgt"}));
   }
-  {
-    FlowFixture f;  // b.pgs a.jpg: only the book
-    DispatchArguments(f.session, {f.dir / "b.pgs", f.dir / "a.jpg"});
+  for (const std::vector<std::string> arguments :  // a book alone, or first: only the book
+       {std::vector<std::string>{"b.pgs"}, {"b.pgs", "a.jpg"}, {"b.pgs", "p.pgt"}}) {
+    FlowFixture f;
+    std::vector<std::string> paths;
+    for (const std::string& name : arguments) paths.push_back(f.dir / name);
+    EXPECT_EQ(DispatchArguments(f.session, paths), StartOutcome::Done) << arguments.size();
     EXPECT_EQ(f.session.book.Path(), f.dir / "b.pgs");
     EXPECT_FALSE(f.session.page.IsOpen());
+    EXPECT_EQ(f.t.ui.messages, std::vector<std::string>{}) << arguments.size();
   }
   {
     FlowFixture f;  // p.pgt a.jpg: only the page
