@@ -86,17 +86,17 @@ void RebuildHeader(CatalogPage& page, Context& context) {
 // into the header after its own settings; for each, a spare line of the header (an
 // empty line, a repaired-line mark, a comment) gives way, or the header grows. A key
 // the header has already keeps that line. Returns how many lines the header grew by.
-size_t MoveSettingsIntoHeader(CatalogPage& page) {
+size_t MoveSettingsIntoHeader(CatalogPage& page, size_t header) {
   size_t grown = 0;
   page.EditText([&](Lines& text) {
     Lines moved;
-    for (size_t i = text.size(); i-- > kFirstBlockLine;) {
+    for (size_t i = text.size(); i-- > header;) {
       if (!IsSettingsLine(text[i])) continue;
       moved.insert(moved.begin(), std::string(Trim(text[i])));
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (const std::string& line : moved) {
-      const size_t headerEnd = kFirstBlockLine + grown;
+      const size_t headerEnd = header + grown;
       const auto header = text.begin() + std::ptrdiff_t(headerEnd);
       const auto present = std::find_if(text.begin(), header, [&](const std::string& h) {
         return IsSettingsLine(h) && EqualsIgnoreCase(KeyOfLine(Trim(h)), KeyOfLine(line));
@@ -212,9 +212,11 @@ void RebuildBlocks(CatalogPage& page, size_t headerLines) {
   });
 }
 
+enum class HeaderState { Shortened, Whole, Rebuilt };
+
 // Removes `count` surplus header lines, one at a time; asks to rebuild the header when
-// no line can be spared.
-void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
+// no line can be spared. Whole: a header of nothing but settings, which stays.
+HeaderState RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
   for (size_t removed = 0; removed < count; ++removed) {
     const Lines& text = page.Text();
     // The whole header, up to block 1: a spare line may stand just before it.
@@ -237,14 +239,30 @@ void RemoveHeaderLines(CatalogPage& page, Context& context, size_t count) {
           [](const std::string& line) {
             return IsSettingsLine(line) || line == kDetailLine || line == kPageTypeLine;
           });
-      if (!whole &&
-          context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
+      if (whole) return HeaderState::Whole;
+      if (context.ui.AskYesNo("重建", "文件头无法修复，是否重建？", MessageIcon::Warning)) {
         RebuildHeader(page, context);
       }
-      return;
+      return HeaderState::Rebuilt;
     }
     page.EraseLines(*victim, *victim + 1);
   }
+  return HeaderState::Shortened;
+}
+
+// The blocks start below the header (`header` lines, which may grow by the settings
+// moved up). A repair that cannot finish leaves the page as it found it.
+void RebuildBlockArea(CatalogPage& page, size_t header, const ReloadItems& reloadItems) {
+  const Lines before = page.Text();
+  try {
+    const size_t headerLines = header + MoveSettingsIntoHeader(page, header);
+    page.EditText([&](Lines& text) { CleanBlockArea(text, headerLines); });
+    RebuildBlocks(page, headerLines);
+  } catch (const UserError&) {
+    page.ReplaceText(before);
+    throw;
+  }
+  reloadItems();
 }
 
 }  // namespace
@@ -270,20 +288,11 @@ void RepairPass(CatalogPage& page, Context& context, const ReloadItems& reloadIt
     added.resize(missing, std::string(kRepairedLine));
     page.InsertLines(1, added);
   } else if (*p == kFirstBlockLine) {
-    // The blocks start below the header, which may have grown.
-    // A repair that cannot finish leaves the page as it found it.
-    const Lines before = page.Text();
-    try {
-      const size_t headerLines = kFirstBlockLine + MoveSettingsIntoHeader(page);
-      page.EditText([&](Lines& text) { CleanBlockArea(text, headerLines); });
-      RebuildBlocks(page, headerLines);
-    } catch (const UserError&) {
-      page.ReplaceText(before);
-      throw;
-    }
-    reloadItems();
-  } else {
-    RemoveHeaderLines(page, context, *p - kFirstBlockLine);
+    RebuildBlockArea(page, kFirstBlockLine, reloadItems);
+  } else if (RemoveHeaderLines(page, context, *p - kFirstBlockLine) == HeaderState::Whole) {
+    // Longer than a new page's (the effect lines), with nothing to spare: the blocks
+    // below it are mended all the same.
+    RebuildBlockArea(page, *FirstBlockOneHeader(page.Text()), reloadItems);
   }
 }
 

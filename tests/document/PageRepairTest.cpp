@@ -117,6 +117,32 @@ TEST(PageRepair, SurplusHeaderLinesGoInTheDocumentedOrder) {
   EXPECT_EQ(f.page.Text()[25], "{$1}");
 }
 
+// The effects dialog writes its lines into the header, one line longer each: such a
+// page is mended like any other, its blocks rebuilt and a setting after them moved
+// up, also when its header has no line left to spare.
+TEST(PageRepair, AHeaderWithEffectLinesIsWhole) {
+  for (int effects = 1; effects <= 3; ++effects) {
+    RepairFixture f;
+    Lines text = StandardPage(f.t, 1);
+    const Lines lines = {"{背景图片}=gif/bg.gif", "{背景音乐}=mid/a.mid", "{视觉效果}=fade"};
+    text.insert(text.begin() + 5, lines.begin(), lines.begin() + effects);
+    for (std::string& line : text) {
+      if (line.rfind("{客户编号}=", 0) == 0) line = "{客户编号}= ";
+    }
+    text.insert(text.begin() + 29 + effects, "{$PPRICE}=99");  // a lost item's price
+    text.push_back("{客户编号}=C-77");
+    f.page.ReplaceText(text);
+
+    f.Command();
+    EXPECT_EQ(f.page.GetSetting("{客户编号}"), "C-77") << effects;
+    EXPECT_EQ(f.page.FindBlock(1), std::max<size_t>(24, 22 + effects)) << effects;
+    const Lines tail(f.page.Text().end() - 11, f.page.Text().end());
+    EXPECT_EQ(tail[0], "{$2}") << effects;
+    EXPECT_EQ(tail[4], "{$PPRICE}=99") << effects;
+    EXPECT_EQ(std::count(f.page.Text().begin(), f.page.Text().end(), "{客户编号}=C-77"), 1);
+  }
+}
+
 // Repair keeps every value: a value set later wins over the header's blank, and a
 // field keeps its blanks.
 TEST(PageRepair, RepairKeepsEveryValue) {
