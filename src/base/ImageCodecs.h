@@ -64,7 +64,18 @@ class JpegStreamWriter {
 // First frame of a GIF on its logical screen; transparent pixels become white.
 RgbImage DecodeGifFile(const std::string& path);
 
-// The pixel size of a JPEG, GIF or BMP file from its header alone, or nullopt.
+// Any PNG: transparency is laid on white, 16-bit samples are reduced.
+RgbImage DecodePng(std::string_view bytes);
+
+// What a picture file holds, from its first bytes (the name may say otherwise).
+enum class PictureFormat { Jpeg, Gif, Bmp, Png, Other };
+PictureFormat PictureFormatOf(std::string_view head);
+
+// A GIF, BMP or PNG file by its content; a JPEG with `jpeg`'s options. Throws
+// ImageDecodeError (also for a file of another kind) or UserError (unreadable file).
+RgbImage DecodePictureFile(const std::string& path, const JpegDecodeOptions& jpeg = {});
+
+// The pixel size of a JPEG, GIF, BMP or PNG file from its header alone, or nullopt.
 struct PictureSize {
   int width = 0;
   int height = 0;

@@ -45,6 +45,11 @@ std::string ExtensionOf(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool IsJpegName(std::string_view path) {
+  const std::string extension = ToUpperAscii(ExtensionOf(path));
+  return extension == ".JPG" || extension == ".JPEG" || extension == ".JPE";
+}
+
 std::string WithTrailingSlash(std::string_view folder) {
   std::string out(folder);
   while (out.size() > 1 && out.back() == '/') out.pop_back();

@@ -27,6 +27,8 @@ std::string FolderOf(std::string_view path);
 std::string UpToFirstDot(std::string_view name);
 // The extension with its dot (".jpg"), or empty.
 std::string ExtensionOf(std::string_view path);
+// .jpg, .jpeg or .jpe in any letter case.
+bool IsJpegName(std::string_view path);
 
 // Joins a folder (with or without trailing "/") and a relative local path.
 std::string JoinPath(std::string_view folder, std::string_view relative);

@@ -33,6 +33,12 @@ bool IsPlainNumber(std::string_view s) {
   return true;
 }
 
+bool IsCalculableNumber(std::string_view text) {
+  std::string_view s = Trim(text);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && s[0] != '-' && s.find(',') == std::string_view::npos && IsPlainNumber(s);
+}
+
 std::string AsPlainNumber(std::string_view text, std::string_view currency) {
   std::string_view rest = Trim(text);
   if (!currency.empty() && StartsWith(rest, currency)) rest = Trim(rest.substr(currency.size()));

@@ -10,6 +10,11 @@ namespace pagora {
 // most one point. "12,5" (a decimal comma), "1e3" and "1,2,3" are no such number.
 bool IsPlainNumber(std::string_view text);
 
+// What a catalog's automatic calculation reads as a number: blanks around, an optional
+// "+" or "-", digits with at most one point between them. No thousands commas,
+// currency, exponent, hexadecimal, inf or nan.
+bool IsCalculableNumber(std::string_view text);
+
 // A price or weight as a page holds it: "￥1,280.00" with the page's currency sign
 // `currency` is "1280.00". Any other text ("面议", "12,5", "$3" on a page in yuan) is
 // returned as it is, trimmed.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace pagora {
@@ -208,10 +209,40 @@ std::string FormatDate(double value, const std::vector<Part>& parts, bool date19
 }
 
 // The number as General shows it: "12.5", "1280", "0.3".
+// Fifteen significant digits, as a plain decimal even where "%g" would write an
+// exponent (5E-05, 1.2E+19): a page's price or weight is never "5e-05".
 std::string GeneralText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
+  const std::string_view shown = text;
+  const size_t e = shown.find('e');
+  if (e == std::string_view::npos) return text;
+  const bool negative = shown[0] == '-';
+  std::string digits;
+  int point = 0;  // digits before the point
+  bool seenPoint = false;
+  for (const char c : shown.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c == '.') {
+      seenPoint = true;
+    } else {
+      digits += c;
+      if (!seenPoint) ++point;
+    }
+  }
+  point += std::atoi(text + e + 1);
+  std::string out;
+  if (point <= 0) {
+    out = "0." + std::string(size_t(-point), '0') + digits;
+  } else if (size_t(point) >= digits.size()) {
+    out = digits + std::string(size_t(point) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+  }
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  return negative ? "-" + out : out;
 }
 
 // The stored number with at least the decimals the section shows, and its per cent;

@@ -187,7 +187,7 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
   for (const std::string& entry : pictures) {
     const std::string folder(Trim(entry));
     if (FolderExists(folder)) {
-      for (std::string& file : ListFolderFiles(WithTrailingSlash(folder), "*.jpg", false)) {
+      for (std::string& file : ListFolderFiles(WithTrailingSlash(folder), kFolderPictureMask, false)) {
         files.push_back(std::move(file));
       }
     } else {

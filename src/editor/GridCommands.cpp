@@ -37,7 +37,7 @@ void ImportFolderCommand(EditorSession& session, bool withSubfolders) {
   std::string path = *folder;
   if (path.back() != '/') path += '/';
   SessionBookAdder book(session);
-  session.grid.ImportPaths(ListFolderFiles(path, "*.jpg", withSubfolders), &book);
+  session.grid.ImportPaths(ListFolderFiles(path, kFolderPictureMask, withSubfolders), &book);
 }
 
 void AddPicturesCommand(EditorSession& session) {

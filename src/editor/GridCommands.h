@@ -29,7 +29,7 @@ void DropPathsCommand(EditorSession& session, const std::vector<std::string>& pa
 
 // The filter of the picture dialog of "添加图片" and "插入图片".
 inline constexpr const char* kPictureFilters =
-    "全部(*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp;|GIF Image (*.gif)|*.gif|"
-    "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|任意文件(*.*)|*.*";
+    "全部图片|*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.bmp|JPEG 图片|*.jpg;*.jpeg;*.jpe|PNG 图片|*.png|"
+    "GIF 图片|*.gif|BMP 图片|*.bmp|任意文件(*.*)|*.*";
 
 }  // namespace pagora

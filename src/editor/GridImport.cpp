@@ -36,12 +36,23 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder) {
   return entries;
 }
 
+// `mask` holds one or more patterns separated by ";".
+bool MatchesMask(const std::string& mask, const std::string& name) {
+  size_t start = 0;
+  while (start <= mask.size()) {
+    const size_t end = std::min(mask.find(';', start), mask.size());
+    const std::string pattern = mask.substr(start, end - start);
+    if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 void ListInto(const std::string& folder, const std::string& mask, bool recurse, int depth,
               std::vector<std::string>& out) {
   const std::vector<FolderEntry> entries = ReadFolder(folder);
   for (const FolderEntry& entry : entries) {
-    if (fnmatch(mask.c_str(), entry.name.c_str(), FNM_CASEFOLD) == 0)
-      out.push_back(folder + entry.name);
+    if (MatchesMask(mask, entry.name)) out.push_back(folder + entry.name);
   }
   if (!recurse || depth >= kMaxFolderDepth) return;
   for (const FolderEntry& entry : entries) {
@@ -59,14 +70,14 @@ ImportKind KindOf(const std::string& path) {
   return ImportKind::Other;
 }
 
-// Pictures in import order; folders stand for their own JPEG files.
+// Pictures in import order; folders stand for their own photos (kFolderPictureMask).
 void CollectPictures(const std::vector<std::string>& paths, BookFileAdder* book, int depth,
                      std::vector<std::string>& pictures) {
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     if (FolderExists(path)) {
       if (depth < kMaxFolderDepth) {
-        CollectPictures(ListFolderFiles(WithTrailingSlash(path), "*.jpg", false), book, depth + 1,
+        CollectPictures(ListFolderFiles(WithTrailingSlash(path), kFolderPictureMask, false), book, depth + 1,
                         pictures);
       }
       continue;
@@ -88,8 +99,7 @@ void CollectPictures(const std::vector<std::string>& paths, BookFileAdder* book,
 
 bool IsPictureName(const std::string& path) {
   const std::string extension = ToUpperAscii(ExtensionOf(path));
-  return extension == ".JPG" || extension == ".JPEG" || extension == ".JPE" ||
-         extension == ".GIF" || extension == ".BMP";
+  return IsJpegName(path) || extension == ".PNG" || extension == ".GIF" || extension == ".BMP";
 }
 
 std::string StoredPicturePath(const std::string& full, const std::string& pageFolder) {

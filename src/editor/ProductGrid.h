@@ -141,12 +141,16 @@ class ProductGrid {
 // ".jpe"), GIF or BMP.
 bool IsPictureName(const std::string& path);
 
+// The pictures a folder given for import stands for: the photos of cameras, phones and
+// suppliers, in any letter case.
+inline constexpr const char* kFolderPictureMask = "*.jpg;*.jpeg;*.jpe;*.png";
+
 // The path as the page stores a picture: relative (in "\" form) when it lies inside the
 // page's folder, else the full path.
 std::string StoredPicturePath(const std::string& full, const std::string& pageFolder);
 
 // Paths of the entries of `folder` whose names match `mask` (files and folders, "*"
-// and "?" wildcards, letter case ignored), then, with `recurse`, of every subfolder's.
+// and "?" wildcards, patterns separated by ";", letter case ignored), then, with `recurse`, of every subfolder's.
 // Entries come sorted by name so that imports keep a stable, familiar order.
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& mask,
                                          bool recurse);

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -39,32 +40,45 @@ Thumbnail Scaled(const RgbImage& decoded, int width) {
 }  // namespace
 
 Thumbnail LoadThumbnail(const std::string& path) {
-  const std::string extension = ToUpperAscii(ExtensionOf(path));
+  // The content decides, not the name: pictures saved from web pages are often PNG
+  // files named .jpg.
+  std::string head(8, '\0');
+  {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Note(kPictureBroken);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+  }
   try {
-    if (extension == ".JPG") {
-      // Decoding at n/8 scale skips most of the work; the width still follows the
-      // picture's half-scale size, which the file's header gives exactly.
-      JpegDecodeOptions options;
-      options.minHeight = kThumbnailHeight;
-      options.fast = true;
-      const JpegDecoded jpeg = DecodeJpegFile(path, options);
-      return Scaled(jpeg.image, ScaledWidth((jpeg.fullWidth + 1) / 2, (jpeg.fullHeight + 1) / 2));
-    }
-    if (extension == ".GIF") {
-      const RgbImage gif = DecodeGifFile(path);
-      return Scaled(gif, ScaledWidth(gif.width, gif.height));
-    }
-    if (extension == ".BMP") {
-      Thumbnail thumbnail;
-      thumbnail.image = std::make_shared<RgbImage>(DecodeBmpFile(path));
-      return thumbnail;
+    switch (PictureFormatOf(head)) {
+      case PictureFormat::Jpeg: {
+        // Decoding at n/8 scale skips most of the work; the width still follows the
+        // picture's half-scale size, which the file's header gives exactly.
+        JpegDecodeOptions options;
+        options.minHeight = kThumbnailHeight;
+        options.fast = true;
+        const JpegDecoded jpeg = DecodeJpegFile(path, options);
+        return Scaled(jpeg.image,
+                      ScaledWidth((jpeg.fullWidth + 1) / 2, (jpeg.fullHeight + 1) / 2));
+      }
+      case PictureFormat::Bmp: {
+        Thumbnail thumbnail;
+        thumbnail.image = std::make_shared<RgbImage>(DecodeBmpFile(path));
+        return thumbnail;
+      }
+      case PictureFormat::Gif:
+      case PictureFormat::Png: {
+        const RgbImage picture = DecodePictureFile(path);
+        return Scaled(picture, ScaledWidth(picture.width, picture.height));
+      }
+      case PictureFormat::Other:
+        break;
     }
   } catch (const ImageDecodeError&) {
     return Note(kPictureBroken);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // unreadable, or too large to hold
     return Note(kPictureBroken);
   }
-  if (extension == ".PNG") return Note(kPngNotSupported);
   return Note(kFormatNotSupported);
 }
 

@@ -26,7 +26,6 @@ struct Thumbnail {
 constexpr int kPictureCellHeight = 5 * 32 + 4;
 constexpr int kThumbnailHeight = kPictureCellHeight - 3;
 
-inline constexpr const char* kPngNotSupported = "当前版本不支持PNG文件。";
 inline constexpr const char* kFormatNotSupported = "不支持的图片格式。";
 inline constexpr const char* kPictureBroken = "非标准图片，载入出错。";
 inline constexpr const char* kPictureMissing = "图片文件不存在";

@@ -78,7 +78,7 @@ void EffectsDialog::SelectEffect(size_t index) {
 void EffectsDialog::BrowsePicture() {
   FileDialogRequest request;
   request.title = "选择背景图片";
-  request.filter = "图片文件(*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp|任意文件(*.*)|*.*";
+  request.filter = "图片文件(*.jpg;*.jpeg;*.png;*.gif;*.bmp)|*.jpg;*.jpeg;*.png;*.gif;*.bmp|任意文件(*.*)|*.*";
   request.folder = context_.appDir + "gif";
   const std::vector<std::string> chosen = context_.ui.ChooseOpenFiles(request);
   if (!chosen.empty()) picture_ = chosen.front();

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/Gb18030.h"
+#include "base/PlainNumber.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "generate/Effects.h"
@@ -29,15 +30,6 @@ std::string ValueOf(std::string_view line, size_t limit, Trimming trimming) {
 bool IsValidOutputKind(std::string_view value) {
   return value == kOutputChm || value == kOutputMht || value == kOutputHtml ||
          value == kOutputZip || value == kOutputPackage;
-}
-
-// Bytes of the value in the code page that are neither digits nor ".".
-int BadNumberBytes(const std::string& value) {
-  int bad = 0;
-  for (const char c : EncodeGb18030(value)) {
-    if (!(c >= '0' && c <= '9') && c != '.') ++bad;
-  }
-  return bad;
 }
 
 }  // namespace
@@ -117,8 +109,10 @@ SettingsCheckResult CheckPageSettings(const CatalogPage& page, ItemNumbers& numb
                                    (field == ItemField::Price ? " 个商品资料的单价包含非数字字符"
                                                               : " 个商品资料的重量包含非数字字符") +
                                    "，这会导致Catalog的自动计算功能失效。是否忽略此问题？";
-      // Asked once for the field, however many of its characters are not digits.
-      if (BadNumberBytes(value) > 0 && !ui.AskYesNo("无效数字", question, MessageIcon::Information)) {
+      // Asked once for the field, by the rule the bulk commands and the catalog's own
+      // calculation read numbers with.
+      if (!IsCalculableNumber(value) &&
+          !ui.AskYesNo("无效数字", question, MessageIcon::Information)) {
         numbers.Select(k, field);
         result.accepted = false;
         return result;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -12,43 +11,20 @@
 #include "base/UserError.h"
 
 namespace pagora {
-namespace {
-
-enum class Kind { Jpeg, Gif, Bmp, Other };
-
-Kind KindOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  in.read(head, 4);
-  if (in.gcount() >= 3 && uint8_t(head[0]) == 0xFF && uint8_t(head[1]) == 0xD8) return Kind::Jpeg;
-  if (in.gcount() >= 3 && head[0] == 'G' && head[1] == 'I' && head[2] == 'F') return Kind::Gif;
-  if (in.gcount() >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
-  return Kind::Other;
-}
-
-}  // namespace
-
 ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight) {
   try {
     RgbImage image;
-    switch (KindOf(path)) {
-      case Kind::Jpeg: {
-        // Decoding at n/8 scale skips most of the work of a camera photo; a phone's
-        // portrait photo, stored lying on its side, is stood up as its tag says.
-        const std::string bytes = ReadWholeFile(path);
-        JpegDecodeOptions options;
-        options.minHeight = std::max(maxWidth, maxHeight) * 2;
-        image = Oriented(DecodeJpeg(bytes, options).image, JpegOrientation(bytes));
-        break;
-      }
-      case Kind::Gif:
-        image = DecodeGifFile(path);
-        break;
-      case Kind::Bmp:
-        image = DecodeBmpFile(path);
-        break;
-      case Kind::Other:
-        return {};
+    const std::string bytes = ReadWholeFile(path);
+    const PictureFormat format = PictureFormatOf(bytes);
+    if (format == PictureFormat::Other) return {};
+    if (format == PictureFormat::Jpeg) {
+      // Decoding at n/8 scale skips most of the work of a camera photo; a phone's
+      // portrait photo, stored lying on its side, is stood up as its tag says.
+      JpegDecodeOptions options;
+      options.minHeight = std::max(maxWidth, maxHeight) * 2;
+      image = Oriented(DecodeJpeg(bytes, options).image, JpegOrientation(bytes));
+    } else {
+      image = DecodePictureFile(path);
     }
     if (image.empty()) return {};
     const double scale = std::min({1.0, double(maxWidth) / image.width, double(maxHeight) / image.height});

@@ -14,7 +14,7 @@ struct ScaledPicture {
 };
 
 // The picture at `path` scaled to fit `maxWidth` x `maxHeight` (never enlarged), by
-// its content: JPEG, GIF or BMP.
+// its content: JPEG, GIF, BMP or PNG.
 ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight);
 
 // The pictures of `paths` scaled on every core; `done` hears how many are made, from

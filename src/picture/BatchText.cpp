@@ -38,7 +38,10 @@ class Planner {
   std::optional<ItemPlan> Plan(int k) {
     if (k < 1 || k > grid_.ItemCount()) return std::nullopt;
     const std::string& path = grid_.Item(k).picture;
-    if (path.empty() || ToUpperAscii(ExtensionOf(path)) != ".JPG") return std::nullopt;
+    // Written over, only a JPEG stays what its name says; other pictures get JPEG copies.
+    if (path.empty() || !IsPictureName(path) || (!settings_.copies && !IsJpegName(path))) {
+      return std::nullopt;
+    }
     ItemPlan plan{k, path, path, {}};
     if (settings_.copies) {
       // Copies handed out earlier in this run count as taken, though not written yet.

@@ -21,8 +21,8 @@ struct BatchTextSettings {
 };
 
 // Writes the texts onto item k's picture and tells the grid (its thumbnail, and the
-// item's picture path, which becomes the copy's). Items whose picture is not a ".JPG"
-// file, or that do not exist, are skipped: the result is false. A picture that cannot
+// item's picture path, which becomes the copy's). Items without a picture, or whose
+// picture is not a JPEG file while pictures are written over, are skipped: the result is false. A picture that cannot
 // be read or written throws UserError.
 bool BatchTextItem(ProductGrid& grid, int k, const BatchTextSettings& settings);
 

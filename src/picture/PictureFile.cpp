@@ -23,6 +23,7 @@ RgbImage LoadPicture(const std::string& path) {
     }
     if (bytes.compare(0, 4, "GIF8") == 0) return DecodeGifFile(path);
     if (bytes.compare(0, 2, "BM") == 0) return DecodeBmp(bytes);
+    if (PictureFormatOf(bytes) == PictureFormat::Png) return DecodePng(bytes);
   } catch (const ImageDecodeError&) {
   }
   throw UserError("图片无法读取：" + path);

@@ -6,7 +6,7 @@
 
 namespace pagora {
 
-// Reads a JPEG, GIF or BMP picture at full size, whatever its name says (the content
+// Reads a JPEG, GIF, BMP or PNG picture at full size, whatever its name says (the content
 // decides). Throws UserError naming the file when it cannot be read or decoded, or
 // when a JPEG is damaged (truncated, corrupt).
 RgbImage LoadPicture(const std::string& path);

@@ -10,7 +10,7 @@
 namespace pagora {
 namespace {
 
-constexpr const char* kPictureFilter = "图片文件|*.jpg;*.jpeg;*.gif;*.bmp|所有文件|*.*";
+constexpr const char* kPictureFilter = "图片文件|*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.bmp|所有文件|*.*";
 
 }  // namespace
 
@@ -44,6 +44,9 @@ void PictureViewer::WriteTo(const std::string& path) {
 }
 
 bool PictureViewer::Save() {
+  // The viewer writes JPEG: a PNG, GIF or BMP original is kept and the item takes a
+  // JPEG copy beside it.
+  if (!IsJpegName(file_)) return SaveCopy();
   if (ui_.ShowMessage("保存",
                       "图片文件已经存在，是否覆盖？如果不想覆盖原图，请点击“cancel”（推荐）并可使用"
                       "“保存副本”或者“另存”功能来创建新图。",

@@ -90,13 +90,13 @@ std::string LauncherScript(const std::string& program) {
 std::string NemoAction(const std::string& launcher) {
   return std::string("[Nemo Action]\n") + "# " + kMark + "\n" + "Name=" + kFileManagerCaption +
          "\nComment=" + kFileManagerHint + "\nExec=" + DesktopExecPath(launcher) +
-         " %F\nIcon-Name=pagora\nSelection=notnone\nMimetypes=image/jpeg;inode/directory;\n"
-         "Extensions=jpg;jpeg;jpe;dir;\n";
+         " %F\nIcon-Name=pagora\nSelection=notnone\nMimetypes=image/jpeg;image/png;inode/directory;\n"
+         "Extensions=jpg;jpeg;jpe;png;dir;\n";
 }
 
 std::string DolphinServiceMenu(const std::string& launcher) {
   return std::string("[Desktop Entry]\n") + "# " + kMark + "\n" +
-         "Type=Service\nMimeType=image/jpeg;inode/directory;\nActions=createCatalog\n"
+         "Type=Service\nMimeType=image/jpeg;image/png;inode/directory;\nActions=createCatalog\n"
          "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\nX-KDE-Priority=TopLevel\n\n"
          "[Desktop Action createCatalog]\nName=" + kFileManagerCaption +
          "\nIcon=pagora\nExec=" + DesktopExecPath(launcher) + " %F\n";
@@ -107,7 +107,7 @@ std::string ThunarAction(const std::string& launcher) {
          kFileManagerCaption + "</name>\n" + "\t<unique-id>" + kThunarId + "</unique-id>\n" +
          "\t<command>" + XmlEscaped(ShellQuoted(launcher)) + " %F</command>\n" +
          "\t<description>" + kFileManagerHint + "</description>\n" +
-         "\t<patterns>*.jpg;*.JPG;*.jpeg;*.JPEG;*.jpe;*.JPE</patterns>\n\t<directories/>\n"
+         "\t<patterns>*.jpg;*.JPG;*.jpeg;*.JPEG;*.jpe;*.JPE;*.png;*.PNG</patterns>\n\t<directories/>\n"
          "\t<image-files/>\n</action>\n";
 }
 

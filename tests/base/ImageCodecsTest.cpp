@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+#include <zlib.h>
 
 #include <utility>
 
@@ -9,6 +10,13 @@
 
 namespace pagora {
 namespace {
+
+int ReadPictureSizeOfBytes(const std::string& bytes) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "p.png", bytes);
+  const auto size = ReadPictureSize(dir / "p.png");
+  return size ? size->width : -1;
+}
 
 TEST(Jpeg, DecodesAtTheSmallestScaleThatReachesTheHeight) {
   const std::string bytes = EncodeJpeg(test::GradientImage(3000, 2000), 80);
@@ -39,6 +47,40 @@ TEST(Jpeg, DamagedInputIsAnErrorOrMarkedDamaged) {
   EXPECT_THROW(DecodeJpeg("not a jpeg at all"), ImageDecodeError);
   EXPECT_THROW(DecodeJpeg(bytes.substr(0, 20)), ImageDecodeError);
   EXPECT_TRUE(DecodeJpeg(bytes.substr(0, bytes.size() * 3 / 4)).damaged);
+}
+
+// A PNG of each kind a supplier sends: transparency on white, the size from the
+// header, damage and absurd sizes refused.
+TEST(Png, DecodesColoursTransparencyAndSize) {
+  const RgbImage gradient = test::GradientImage(40, 30);
+  const RgbImage rgb = DecodePng(test::EncodePng(40, 30));
+  ASSERT_EQ(rgb.width, 40);
+  ASSERT_EQ(rgb.height, 30);
+  EXPECT_EQ(rgb.pixels, gradient.pixels);
+  const RgbImage alpha = DecodePng(test::EncodePng(40, 30, true));
+  EXPECT_EQ(std::vector<uint8_t>(alpha.Row(5), alpha.Row(5) + 3), (std::vector<uint8_t>{255, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(alpha.Row(5) + 30 * 3, alpha.Row(5) + 31 * 3),
+            std::vector<uint8_t>(gradient.Row(5) + 30 * 3, gradient.Row(5) + 31 * 3));
+
+  test::TempDir dir;
+  test::WritePng(dir / "a.png", 40, 30);
+  const auto size = ReadPictureSize(dir / "a.png");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 40);
+  EXPECT_EQ(size->height, 30);
+  EXPECT_EQ(DecodePictureFile(dir / "a.png").pixels, gradient.pixels);
+  test::WritePng(dir / "named.jpg", 40, 30);  // the content decides
+  EXPECT_EQ(DecodePictureFile(dir / "named.jpg").width, 40);
+
+  const std::string bytes = test::EncodePng(64, 64);
+  EXPECT_THROW(DecodePng(bytes.substr(0, bytes.size() / 2)), ImageDecodeError);
+  EXPECT_THROW(DecodePng("\x89PNG\r\n\x1a\n not really"), ImageDecodeError);
+  std::string huge = bytes;  // a whole header claiming 100000 x 100000 pixels
+  for (const int at : {16, 20}) huge.replace(size_t(at), 4, std::string("\x00\x01\x86\xa0", 4));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) huge[size_t(29 + i)] = char(crc >> (24 - 8 * i) & 0xFF);
+  EXPECT_EQ(ReadPictureSizeOfBytes(huge), 100000);
+  EXPECT_THROW(DecodePng(huge), ImageDecodeError);
 }
 
 TEST(Gif, DecodesFirstFrameColours) {

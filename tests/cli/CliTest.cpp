@@ -334,13 +334,17 @@ TEST_F(Cli, AnnotateWritesCopiesTheItemsThenUse) {
   const CliRun run = Call({"annotate", Page(), "--size", "400,200", "--text", "20,10,{当前价格}",
                            "--font", "WenQuanYi Zen Hei,12"});
   EXPECT_EQ(run.exit, 0) << run.err;
-  // The GIF is skipped; the copies are what the items use now.
-  EXPECT_EQ(run.out, "1\t" + (work / "IMG_0001(2).JPG") + "\n3\t" + (work / "茶杯(2).jpg") + "\n");
+  // The copies are what the items use now; the GIF's copy is a JPEG named so, and the
+  // GIF stays as it was.
+  const std::string gif = test::ReadBytes(work / "logo.gif");
+  EXPECT_EQ(run.out, "1\t" + (work / "IMG_0001(2).JPG") + "\n2\t" + (work / "logo.jpg") + "\n3\t" +
+                         (work / "茶杯(2).jpg") + "\n");
+  EXPECT_EQ(test::ReadBytes(work / "logo.gif"), gif);
   EXPECT_TRUE(run.err.ends_with("操作完成！\n")) << run.err;
   EXPECT_EQ(ReadPictureSize(work / "茶杯(2).jpg")->width, 200);
   const std::string items = Call({"items", Page()}).out;
   EXPECT_NE(items.find(work / "茶杯(2).jpg"), std::string::npos);
-  EXPECT_NE(items.find(work / "logo.gif"), std::string::npos);
+  EXPECT_NE(items.find(work / "logo.jpg"), std::string::npos);
 
   // A picture that cannot be read stops the run; the copies made before it stay in use.
   test::WriteBytes(work / "broken.jpg", "not a picture");

@@ -100,13 +100,22 @@ TEST(GridImport, FolderImportsItsOwnJpegsAndRecursionIsAskedFor) {
     test::WriteJpeg(f.files / name, 16, 16);
   }
   test::WriteBytes(f.files / "shots/d.gif", "x");
+  // A phone's and a supplier's pictures count as the camera's do.
+  test::WriteJpeg(f.files / "shots/IMG_0002.jpeg", 16, 16);
+  test::WriteJpeg(f.files / "shots/scan.JPE", 16, 16);
+  test::WritePng(f.files / "shots/flower.png", 16, 16);
+  EXPECT_EQ(ListFolderFiles(f.files / "shots", kFolderPictureMask, false),
+            (std::vector<std::string>{f.files / "shots/a.jpg", f.files / "shots/B.JPG",
+                                      f.files / "shots/flower.png", f.files / "shots/IMG_0002.jpeg",
+                                      f.files / "shots/scan.JPE"}));
   EXPECT_EQ(ListFolderFiles(f.files / "shots", "*.jpg", false),
             (std::vector<std::string>{f.files / "shots/a.jpg", f.files / "shots/B.JPG"}));
   EXPECT_EQ(ListFolderFiles(f.files / "shots/", "*.jpg", true),
             (std::vector<std::string>{f.files / "shots/a.jpg", f.files / "shots/B.JPG",
                                       f.files / "shots/sub/c.jpg"}));
   f.grid.ImportPaths({f.files / "shots"}, nullptr);
-  EXPECT_EQ(f.grid.ItemCount(), 2);
+  EXPECT_EQ(f.grid.ItemCount(), 5);
+  EXPECT_EQ(f.grid.Item(3).picture, f.files / "shots/flower.png");
 
   GridFixture empty;
   test::MakeFolder(f.files / "none");

@@ -143,6 +143,11 @@ TEST(PriceTable, NumbersAsTheirCellsShowThem) {
       {12.5, "@", "12.5"},
       {1500, "0.00E+00", "1500"},
       {0.5, "# ?/?", "0.5"},
+      // Never an exponent, where "%g" would write one.
+      {5e-05, "General", "0.00005"},
+      {-1e-07, "General", "-0.0000001"},
+      {1.2345678901234567e19, "General", "12345678901234600000"},
+      {1.5e15, "General", "1500000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatCellNumber(c.value, c.format), c.shown) << c.format;
   EXPECT_EQ(FormatCellNumber(0, "yyyy-mm-dd", true), "1904-01-01");

@@ -15,7 +15,11 @@ TEST(Thumbnail, SizesAndTextsByFormat) {
   test::WriteJpeg(dir / "tiny.jpg", 20, 10);
   test::WriteGif(dir / "g.gif", 50, 100);
   test::WriteBmp24(dir / "b.bmp", test::GradientImage(500, 300));
-  test::WriteBytes(dir / "p.png", "\x89PNG");
+  test::WritePng(dir / "p.png", 1500, 1000);
+  test::WritePng(dir / "p.PNG", 1500, 1000, true);
+  test::WritePng(dir / "web.jpg", 1500, 1000);
+  test::WriteJpeg(dir / "IMG_0002.jpeg", 3000, 2000);
+  test::WriteBytes(dir / "broken.png", "\x89PNG\r\n\x1a\n garbage");
   test::WriteBytes(dir / "t.tif", "II*");
   test::WriteBytes(dir / "broken.jpg", "\xFF\xD8garbage");
   test::WriteBytes(dir / "broken.gif", "GIF89a");
@@ -30,7 +34,11 @@ TEST(Thumbnail, SizesAndTextsByFormat) {
       {"tiny.jpg", 328, 161, ""},  // grown to the cell height
       {"g.gif", 82, 161, ""},
       {"b.bmp", 500, 300, ""},  // at its own size
-      {"p.png", 148, 80, "当前版本不支持PNG文件。"},
+      {"p.png", 246, 161, ""},    // a supplier's PNG, scaled like a JPEG
+      {"IMG_0002.jpeg", 246, 161, ""},
+      {"web.jpg", 246, 161, ""},  // a PNG named .jpg: the content decides
+      {"p.PNG", 246, 161, ""},
+      {"broken.png", 148, 80, "非标准图片，载入出错。"},
       {"t.tif", 148, 80, "不支持的图片格式。"},
       {"broken.jpg", 148, 80, "非标准图片，载入出错。"},
       {"broken.gif", 148, 80, "非标准图片，载入出错。"},

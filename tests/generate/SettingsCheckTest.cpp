@@ -105,5 +105,22 @@ TEST(SettingsCheck, PricesAndWeightsAskedOnceAField) {
   EXPECT_EQ(no.numbers.selected, (std::vector<std::pair<int, ItemField>>{{1, ItemField::Price}}));
 }
 
+// The check reads numbers as the bulk commands and the catalog's calculation do.
+TEST(SettingsCheck, NumbersByOneRule) {
+  const std::pair<const char*, bool> cases[] = {
+      {"12", true},     {" 12 ", true},  {"-5", true},    {"+3", true},   {"0.005", true},
+      {"1.2.3", false}, {"...", false},  {".5", false},   {"5.", false},  {"1e3", false},
+      {"0x10", false},  {"inf", false},  {"nan", false},  {"１２", false}, {"1,280", false},
+      {"￥12", false},  {"面议", false}, {"- 5", false},  {"--5", false},
+  };
+  for (const auto& [value, number] : cases) {
+    CheckFixture f;
+    f.numbers.items = {{value, ""}};
+    f.t.ui.answers = {Answer::No};
+    EXPECT_EQ(f.Check().accepted, number) << value;
+    EXPECT_EQ(f.t.ui.messages.size(), number ? 0u : 1u) << value;
+  }
+}
+
 }  // namespace
 }  // namespace pagora

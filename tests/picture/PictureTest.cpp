@@ -71,6 +71,10 @@ TEST(Annotations, LinesPlaceholdersAndCopyNames) {
   EXPECT_EQ(FileNameOf(NextCopyPath(dir / "photo.jpg")), "photo(3).jpg");
   EXPECT_EQ(FileNameOf(NextCopyPath(dir / "a.jpeg")), "a(2).jpeg");
   EXPECT_EQ(FileNameOf(NextCopyPath(dir / "样品_茶杯.JPG")), "样品_茶杯.JPG");  // not there yet
+  // Copies are JPEG files, named so.
+  for (const char* name : {"flower.png", "logo.gif", "logo.jpg"}) test::WriteBytes(dir / name, "x");
+  EXPECT_EQ(FileNameOf(NextCopyPath(dir / "flower.png")), "flower.jpg");
+  EXPECT_EQ(FileNameOf(NextCopyPath(dir / "logo.gif")), "logo(2).jpg");
 }
 
 // Pixels differing by more than `threshold` in any channel inside and outside a box.
@@ -153,13 +157,14 @@ TEST(BatchText, CopiesOverwritesSkipsAndTheRangeAsTheDialogRunsThem) {
   hooks.written = [&](int item, const std::string&) { written.push_back(item); };
 
   EXPECT_EQ(RunBatchText(f.grid, f.Settings({"1,1,x"}), 2, 4, hooks), "操作完成！");
-  EXPECT_EQ(written, (std::vector<int>{2, 3}));  // the GIF is skipped
+  EXPECT_EQ(written, (std::vector<int>{2, 3, 4}));  // the GIF gets a JPEG copy
   EXPECT_EQ(statuses, (std::vector<std::string>{"正在处理第 2 个图片……", "正在处理第 3 个图片……",
                                                 "正在处理第 4 个图片……", "操作完成！"}));
   EXPECT_EQ(f.grid.Item(2).picture, f.files / "a(3).jpg");
   EXPECT_EQ(f.grid.Item(3).picture, f.files / "样品_茶杯(2).jpg");
   EXPECT_TRUE(FileExists(f.files / "a.jpg"));  // the originals stay
   EXPECT_EQ(ReadWholeFile(f.files / "logo.gif"), untouchedGif);
+  EXPECT_EQ(f.grid.Item(4).picture, f.files / "logo.jpg");
   EXPECT_NE(f.page.Text(), Lines{});
   bool pageNamesCopy = false;
   for (const std::string& line : f.page.Text()) pageNamesCopy |= line.find("a(3).jpg") != std::string::npos;
@@ -295,20 +300,33 @@ TEST(PictureViewer, TextIsWrittenAtThePicturePositionAndSavedAsTheUserChooses) {
   EXPECT_EQ(grid.calls, std::vector<std::string>{"refresh 3 photo.jpg"});
 }
 
-TEST(PictureViewer, GifAndBmpSavedOverHoldJpegUnderTheirNames) {
+// The viewer writes JPEG: a GIF or a supplier's PNG (its transparency) is never written
+// over; saving gives the item a JPEG copy beside it.
+TEST(PictureViewer, GifAndPngAreKeptAndTheItemTakesAJpegCopy) {
   test::TestContext t;
   test::TempDir dir;
+  test::WritePng(dir / "flower.png", 40, 30, true);
+  const std::string png = ReadWholeFile(dir / "flower.png");
+  {
+    GridLog grid;
+    PictureViewer viewer(t.ui, grid, 2, dir / "flower.png");
+    viewer.WriteText(1, 1, {40, 30}, "x", DefaultAnnotationFont());
+    EXPECT_TRUE(viewer.Save());
+    EXPECT_EQ(ReadWholeFile(dir / "flower.png"), png);
+    const std::string copy = ReadWholeFile(dir / "flower.jpg");
+    ASSERT_GE(copy.size(), 2u);
+    EXPECT_EQ(uint8_t(copy[0]), 0xFF);
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"refresh 2 flower.jpg", "set 2 flower.jpg"}));
+    EXPECT_TRUE(t.ui.messages.empty());  // nothing is written over: nothing to ask
+  }
   test::WriteGif(dir / "logo.gif", 40, 30);
   GridLog grid;
   PictureViewer viewer(t.ui, grid, 1, dir / "logo.gif");
   viewer.WriteText(1, 1, {40, 30}, "x", DefaultAnnotationFont());
-  t.ui.answers = {Answer::Ok};
+  const std::string gif = ReadWholeFile(dir / "logo.gif");
   EXPECT_TRUE(viewer.Save());
-  const std::string bytes = ReadWholeFile(dir / "logo.gif");
-  ASSERT_GE(bytes.size(), 2u);
-  EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
-  EXPECT_EQ(uint8_t(bytes[1]), 0xD8);
-  EXPECT_EQ(grid.calls, std::vector<std::string>{"refresh 1 logo.gif"});
+  EXPECT_EQ(ReadWholeFile(dir / "logo.gif"), gif);
+  EXPECT_EQ(FileNameOf(viewer.File()), "logo.jpg");
   // "另存" proposes "2" + the name and keeps the viewer open.
   t.ui.saveFiles = {dir / "2logo.jpg"};
   EXPECT_FALSE(viewer.SaveAs());

@@ -54,7 +54,7 @@ TEST(FileManagerActions, EveryFileManagerGetsTheEntryAndTheUsersOwnStay) {
   EXPECT_EQ(ReadWholeFile(home / "data/nemo/actions/pagora-create-catalog.nemo_action"),
             "[Nemo Action]\nName=mine\n");  // the user's file stays
   const std::string dolphin = ReadWholeFile(home / "data/kio/servicemenus/pagora-create-catalog.desktop");
-  EXPECT_NE(dolphin.find("MimeType=image/jpeg;inode/directory;"), std::string::npos);
+  EXPECT_NE(dolphin.find("MimeType=image/jpeg;image/png;inode/directory;"), std::string::npos);
   EXPECT_NE(dolphin.find("Name=创建Catalog"), std::string::npos);
   EXPECT_NE(dolphin.find("Exec=\"" + launcher + "\" %F"), std::string::npos);
 

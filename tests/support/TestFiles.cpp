@@ -1,6 +1,9 @@
 #include "support/TestFiles.h"
 
 #include <gif_lib.h>
+#include <png.h>
+
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +108,38 @@ RgbImage GradientImage(int width, int height) {
 
 void WriteJpeg(const std::string& path, int width, int height) {
   WriteBytes(path, EncodeJpeg(GradientImage(width, height), 85));
+}
+
+std::string EncodePng(int width, int height, bool alpha) {
+  const RgbImage rgb = GradientImage(width, height);
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = rgb.Row(y) + x * 3;
+      pixels.insert(pixels.end(), p, p + 3);
+      if (alpha) pixels.push_back(x < width / 2 ? 0 : 255);
+    }
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+    throw std::runtime_error("cannot write png");
+  }
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) {
+    throw std::runtime_error("cannot write png");
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+void WritePng(const std::string& path, int width, int height, bool alpha) {
+  WriteBytes(path, EncodePng(width, height, alpha));
 }
 
 void WriteGif(const std::string& path, int width, int height) {

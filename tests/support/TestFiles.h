@@ -87,6 +87,9 @@ void InstallSmallTemplates(const std::string& appDir);
 RgbImage GradientImage(int width, int height);
 void WriteJpeg(const std::string& path, int width, int height);
 void WriteGif(const std::string& path, int width, int height);
+// A PNG of the gradient: RGB, or RGBA whose left half is fully transparent.
+std::string EncodePng(int width, int height, bool alpha = false);
+void WritePng(const std::string& path, int width, int height, bool alpha = false);
 // An uncompressed 24-bit bottom-up bitmap.
 void WriteBmp24(const std::string& path, const RgbImage& image);
 
