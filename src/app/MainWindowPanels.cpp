@@ -118,7 +118,10 @@ QWidget* MainWindow::BuildBookPanel() {
     Run([this, paths] { DropPathsCommand(session_, paths); }, QStringLiteral("导入文件"));
   };
   list->entryMoved = [this](int from, int to) {
-    Run([this, from, to] { MovePageListEntry(session_, size_t(from), size_t(to)); });
+    bool moved = false;
+    Run([&] { moved = MovePageListEntry(session_, size_t(from), size_t(to)); });
+    // The selection goes with the page: a later "删除选中页面" means the page moved.
+    pageList_->setCurrentRow(moved ? to : from);
   };
   connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = pageList_->row(item);

@@ -80,10 +80,10 @@ void SetDefaultPage(EditorSession& session, size_t k, bool ticked) {
   session.book.Save();
 }
 
-void MovePageListEntry(EditorSession& session, size_t from, size_t to) {
+bool MovePageListEntry(EditorSession& session, size_t from, size_t to) {
   const size_t entries = session.book.EntryCount();
   // An unsaved page is the list's last entry and in no book line: it does not move.
-  if (from >= entries || to >= entries || from == to) return;
+  if (from >= entries || to >= entries || from == to) return false;
   session.book.MoveEntry(from, to);
   session.book.Save();
   FillPageList(session);
@@ -91,11 +91,16 @@ void MovePageListEntry(EditorSession& session, size_t from, size_t to) {
       session.page.Path().empty()) {
     session.pageList.push_back(session.page.DisplayName());
   }
+  return true;
 }
 
 void RemoveSelectedPage(EditorSession& session, size_t k) {
   if (k >= session.pageList.size()) return;
-  if (session.page.Path().empty()) {
+  // The unsaved page is the list's entry after the book's; any other entry selected
+  // while it is open is a page of the book, and only that one goes.
+  const bool unsavedEntry = k >= session.book.EntryCount() && session.page.IsOpen() &&
+                            session.page.Path().empty();
+  if (unsavedEntry) {
     // An unsaved page is removed from the list only.
     session.pageList.erase(session.pageList.begin() + static_cast<std::ptrdiff_t>(k));
     session.ClearPage();

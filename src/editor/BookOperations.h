@@ -23,8 +23,9 @@ void FillPageList(EditorSession& session);
 bool IsDefaultPage(const EditorSession& session, size_t k);
 // The box "设为目录册默认页面" released with entry k selected.
 void SetDefaultPage(EditorSession& session, size_t k, bool ticked);
-// Drag and drop in the page list: entry `from` dropped on entry `to`.
-void MovePageListEntry(EditorSession& session, size_t from, size_t to);
+// Drag and drop in the page list: entry `from` dropped on entry `to`. False when
+// nothing moved (the unsaved page, or the same place).
+bool MovePageListEntry(EditorSession& session, size_t from, size_t to);
 // "删除选中页面": removes entry k from the book (the file stays on disk).
 void RemoveSelectedPage(EditorSession& session, size_t k);
 // "导入文件到目录册": a file chosen in the open dialog becomes the first entry.

@@ -36,6 +36,7 @@
 #include "base/Paths.h"
 #include "base/TextFile.h"
 #include "document/DefaultSettings.h"
+#include "editor/BookOperations.h"
 #include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
 #include "editor/PageSettingsForm.h"
@@ -56,6 +57,7 @@ class WindowFeedbackTest : public QObject {
   void ThePageListMarksTheDefaultAndTheOpenPage();
   void TheFileManagerEntryMakesAPageOfTheSelection();
   void ABookOpensFromTheFileManagerAndFromTheHistory();
+  void AMovedPageStaysSelected();
 };
 
 void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
@@ -241,6 +243,46 @@ void WindowFeedbackTest::ABookOpensFromTheFileManagerAndFromTheHistory() {
     QVERIFY(window.isVisible());
   }
   QCOMPARE(quitting.count(), 0);
+}
+
+// A page dragged to another place in the book's list stays the selected one: a later
+// "删除选中页面" means the page the clerk moved.
+void WindowFeedbackTest::AMovedPageStaysSelected() {
+  test::TestContext t;
+  test::TempDir dir;
+  Lines book = NewBookLines(BookSettings{.name = "春季", .output = dir.path()});
+  for (const char* name : {"A.pgt", "B.pgt", "C.pgt"}) {
+    Lines page = CreateNewPageText(t.context.appDir, t.clock).lines;
+    page[1] = std::string("{Catalog编号}=") + name;
+    test::WriteLines(dir / name, page);
+    book.push_back(name);
+  }
+  test::WriteLines(dir / "b.pgs", book);
+  MainWindow window(MainWindowOptions{.appDir = t.context.appDir, .browserPane = false});
+  window.resize(1000, 700);
+  window.show();
+  window.Run([&] { OpenBook(window.Session(), dir / "b.pgs", false); });
+  QListWidget& list = window.PageList();
+  QCOMPARE(list.count(), 3);
+
+  auto dropOn = [&](int fromRow, int onRow) {
+    list.setCurrentRow(fromRow);
+    QMimeData data;
+    data.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+    const QPoint at = list.visualItemRect(list.item(onRow)).center();
+    // As a drag arrives: it enters the list, which takes it, then drops.
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+  };
+  dropOn(2, 0);  // C onto A
+  QCOMPARE(list.item(0)->text(), QStringLiteral("C.pgt"));
+  QCOMPARE(list.currentRow(), 0);
+  QCOMPARE(list.currentItem()->text(), QStringLiteral("C.pgt"));
+  dropOn(0, 2);  // and back to the end
+  QCOMPARE(list.currentItem()->text(), QStringLiteral("C.pgt"));
+  QCOMPARE(list.currentRow(), 2);
 }
 
 }  // namespace pagora

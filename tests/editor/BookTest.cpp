@@ -92,6 +92,23 @@ TEST(Book, PageListOperationsWriteTheBookFile) {
   EXPECT_TRUE(FileExists(f.dir / "books/pages/A.pgt"));
   text = ReadTextFileStrict(book);
   EXPECT_EQ(Lines(text.end() - 2, text.end()), (Lines{"pages\\C.pgt", "pages\\B.pgt"}));
+
+  // A new, unsaved page open: removing a page of the book removes that page, asked
+  // first, and the new page stays open; the new page's own entry goes unasked.
+  ASSERT_TRUE(NewPage(f.session));
+  ASSERT_EQ(f.session.pageList.size(), 3u);
+  f.t.ui.answers.push_back(Answer::Yes);
+  RemoveSelectedPage(f.session, 0);
+  EXPECT_EQ(f.t.ui.messages.back(), "[确认文件删除] 是否从目录册内删除：C.pgt");
+  EXPECT_TRUE(f.session.page.IsOpen());
+  EXPECT_EQ(f.session.pageList, (std::vector<std::string>{"B.pgt", f.session.page.DisplayName()}));
+  text = ReadTextFileStrict(book);
+  EXPECT_EQ(text.back(), "pages\\B.pgt");
+  const size_t asked = f.t.ui.messages.size();
+  RemoveSelectedPage(f.session, 1);
+  EXPECT_EQ(f.t.ui.messages.size(), asked);
+  EXPECT_FALSE(f.session.page.IsOpen());
+  EXPECT_EQ(f.session.pageList, std::vector<std::string>{"B.pgt"});
 }
 
 TEST(Book, FilesJoinTheBookOnlyWhenOneIsOpen) {
