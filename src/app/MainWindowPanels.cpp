@@ -200,7 +200,10 @@ QWidget* MainWindow::BuildGridPanel() {
   templateBox_->setMinimumWidth(140);
   for (const std::string& name : ListTemplates(context_.appDir)) templateBox_->addItem(Qs(name));
   auto showTemplateHint = [this](const QString& name) {
-    SetHint(templateBox_, Qs(TemplateHint(context_.appDir, Ss(name))));
+    const QString hint = Qs(TemplateHint(context_.appDir, Ss(name)));
+    SetHint(templateBox_, hint);
+    // The status bar says it now: its hint changes only when the mouse moves.
+    if (hintPanel_) hintPanel_->setText(hint);
   };
   connect(templateBox_, &QComboBox::currentTextChanged, this, showTemplateHint);
   if (templateBox_->count() > 0) {

@@ -19,18 +19,41 @@ class HintStyle final : public QProxyStyle {
   }
 };
 
+// Words of Qt's Chinese translation that read oddly in a file dialog ("体积" for a
+// file's size); asked before Qt's own translation, it answers only for these.
+class WordingTranslator final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    const QLatin1StringView where(context ? context : ""), text(source ? source : "");
+    if ((where == QLatin1StringView("QFileSystemModel") || where == QLatin1StringView("QDirModel")) &&
+        text == QLatin1StringView("Size")) {
+      return QStringLiteral("大小");
+    }
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 PagoraApplication::PagoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("pagora"));
   setDesktopFileName(QStringLiteral("pagora"));
   setStyle(new HintStyle);
-  // Qt's own texts (file dialogs, edit menus of text boxes) in Chinese as well.
+  // Qt's own texts (file dialogs, edit menus of text boxes) in Chinese as well, and its
+  // dates and numbers written as in China, whatever the system's locale is.
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
   auto* translator = new QTranslator(this);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     installTranslator(translator);
   }
+  installTranslator(new WordingTranslator(this));  // the last installed is asked first
 }
 
 bool PagoraApplication::notify(QObject* receiver, QEvent* event) {

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -123,36 +126,65 @@ QString SelectedFilter(const QStringList& filters, int index) {
   return index >= 1 && index <= filters.size() ? filters[index - 1] : QString();
 }
 
+// Qt's own dialog where the desktop offers none, sized so that the Chinese dates and
+// sizes are read whole.
+QStringList RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                          QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                          QFileDialog::Options options) {
+  QFileDialog dialog(parent, Qs(request.title));
+  dialog.setOptions(options);
+  dialog.setFileMode(mode);
+  dialog.setAcceptMode(accept);
+  const QStringList filters = QtUi::QtFilters(request.filter);
+  dialog.setNameFilters(filters);
+  if (const QString selected = SelectedFilter(filters, request.filterIndex); !selected.isEmpty()) {
+    dialog.selectNameFilter(selected);
+  }
+  const QString start = StartPath(request);
+  if (!start.isEmpty()) {
+    const QFileInfo info(start);
+    if (info.isDir()) {
+      dialog.setDirectory(start);
+    } else {
+      dialog.setDirectory(info.absolutePath());
+      dialog.selectFile(info.fileName());
+    }
+  }
+  dialog.resize(860, 540);
+  if (auto* details = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
 }  // namespace
 
 std::vector<std::string> QtUi::ChooseOpenFiles(const FileDialogRequest& request) {
   const ModalScope modal{*this};
-  const QStringList filters = QtFilters(request.filter);
-  QString selected = SelectedFilter(filters, request.filterIndex);
   std::vector<std::string> chosen;
-  if (request.multiple) {
-    for (const QString& file : QFileDialog::getOpenFileNames(
-             parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected)) {
-      chosen.push_back(Ss(file));
-    }
-  } else {
-    const QString file = QFileDialog::getOpenFileName(
-        parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected);
-    if (!file.isEmpty()) chosen.push_back(Ss(file));
-  }
+  const QStringList files =
+      RunFileDialog(parent_, request,
+                    request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile,
+                    QFileDialog::AcceptOpen, {});
+  for (const QString& file : files) chosen.push_back(Ss(file));
+  if (!request.multiple && chosen.size() > 1) chosen.resize(1);
   return chosen;
 }
 
 std::optional<std::string> QtUi::ChooseSaveFile(const FileDialogRequest& request) {
   const ModalScope modal{*this};
-  const QStringList filters = QtFilters(request.filter);
-  QString selected = SelectedFilter(filters, request.filterIndex);
   // The dialog asks before overwriting an existing file, unless the flow asks itself.
-  const QString file = QFileDialog::getSaveFileName(
-      parent_, Qs(request.title), StartPath(request), filters.join(";;"), &selected,
+  const QStringList files = RunFileDialog(
+      parent_, request, QFileDialog::AnyFile, QFileDialog::AcceptSave,
       request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
-  if (file.isEmpty()) return std::nullopt;
-  return Ss(file);
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  return Ss(files.front());
 }
 
 void QtUi::ShowProgress(std::string_view caption, int position, int maximum) {

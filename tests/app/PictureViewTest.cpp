@@ -161,6 +161,7 @@ void PictureViewTest::TheBatchDialogEditsTextsAndStopsBetweenItems() {
   view.Document().WriteText(10, 20, {1000, 800}, "a,b", AnnotationTextFont());
   BatchTextDialog dialog(page.t.context, page.grid, view.Document(), nullptr);
   dialog.show();
+  QCOMPARE(dialog.Status()->text(), QStringLiteral("准备就绪"));  // before a run, not an empty bar
   QCOMPARE(dialog.To()->text(), QStringLiteral("5"));
   QVERIFY(dialog.findChildren<QRadioButton*>().size() == 4);
   QVERIFY(!dialog.Absolute()->isChecked() && !dialog.Overwrite()->isChecked());

@@ -23,6 +23,10 @@
 #include <QLabel>
 #include <QTextBlock>
 #include <QTimer>
+#include "app/QtUi.h"
+#include <QComboBox>
+#include <QStatusBar>
+#include <QTreeView>
 #include <stdexcept>
 #include "app/CellEditors.h"
 #include "app/GridModel.h"
@@ -58,6 +62,7 @@ class WindowFeedbackTest : public QObject {
   void TheFileManagerEntryMakesAPageOfTheSelection();
   void ABookOpensFromTheFileManagerAndFromTheHistory();
   void AMovedPageStaysSelected();
+  void QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed();
 };
 
 void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
@@ -283,6 +288,45 @@ void WindowFeedbackTest::AMovedPageStaysSelected() {
   dropOn(0, 2);  // and back to the end
   QCOMPARE(list.currentItem()->text(), QStringLiteral("C.pgt"));
   QCOMPARE(list.currentRow(), 2);
+}
+
+// The file dialogs are Qt's own where the desktop has none: in Chinese, with Chinese
+// dates; the status bar describes the template just chosen.
+void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
+  QCOMPARE(QLocale().toString(QDate(2027, 3, 5), QLocale::ShortFormat), QStringLiteral("2027/3/5"));
+  test::TempDir dir;
+  test::WriteJpeg(dir / "a.jpg", 8, 8);
+  QStringList headings, buttons;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (auto* details = dialog->findChild<QTreeView*>()) {
+      for (int column = 0; column < details->model()->columnCount(); ++column) {
+        headings << details->model()->headerData(column, Qt::Horizontal).toString();
+      }
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    dialog->reject();
+  });
+  QtUi ui(nullptr);
+  FileDialogRequest request;
+  request.title = "添加图片";
+  request.filter = "全部图片|*.jpg;*.png";
+  request.folder = dir.path();
+  QVERIFY(ui.ChooseOpenFiles(request).empty());
+  QVERIFY2(headings.contains(QStringLiteral("大小")), qPrintable(headings.join(',')));
+  QVERIFY2(headings.contains(QStringLiteral("修改日期")), qPrintable(headings.join(',')));
+  QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(',')));
+
+  GridWindow w;
+  test::WriteLines(w.t.context.appDir + "html/大图展示.txt", {"每行一个商品，图片放大。"});
+  QComboBox* box = w.window.TemplateBox();
+  box->setCurrentIndex(box->findText(QStringLiteral("大图展示")));
+  bool said = false;
+  for (QLabel* label : w.window.statusBar()->findChildren<QLabel*>()) {
+    said |= label->text() == QStringLiteral("每行一个商品，图片放大。");
+  }
+  QVERIFY(said);
 }
 
 }  // namespace pagora

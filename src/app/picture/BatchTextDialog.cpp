@@ -94,6 +94,7 @@ BatchTextDialog::BatchTextDialog(Context& context, ProductGrid& grid, PictureVie
   status_->setStyleSheet(
       QStringLiteral("QLabel { color: white; background: olive; padding: 3px 6px; }"));
   status_->setMinimumHeight(24);
+  status_->setText(QStringLiteral("准备就绪"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
