@@ -94,11 +94,14 @@ void PageSettingsForm::BrowseOutputFolder() {
 
 bool PageSettingsForm::Ok() {
   Ui& ui = session_.context.ui;
+  refusedRow = 0;
   if (rows[1].empty()) {
+    refusedRow = 1;
     ui.Warn("页面设置", "Catalog编号不能为空。");
     return false;
   }
   if (rows[15].empty()) {
+    refusedRow = 15;
     ui.Warn("页面设置", "订单接收email不能为空。");
     return false;
   }

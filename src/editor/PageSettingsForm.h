@@ -27,6 +27,8 @@ class PageSettingsForm {
   // "确定": checks the two required values (false keeps the dialog open), then writes
   // the page settings and, when ticked, the defaults file.
   bool Ok();
+  // The row a refused Ok named (1 the number, 15 the e-mail), 0 otherwise.
+  int refusedRow = 0;
 
   // Row captions of the grid, and the page key each value row edits (empty: none).
   static const std::array<const char*, kRows + 1> kCaptions;

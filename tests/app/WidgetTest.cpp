@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "app/PageTextView.h"
 #include "app/PagoraApplication.h"
 #include "app/dialogs/EffectsDialogWidget.h"
+#include "app/dialogs/BookSettingsDialog.h"
 #include "app/dialogs/PageSettingsDialog.h"
 #include "app/dialogs/SearchDialog.h"
 #include "base/Paths.h"
@@ -38,6 +40,7 @@
 #include "document/DefaultSettings.h"
 #include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
+#include "editor/BookSettingsForm.h"
 #include "editor/PageSettingsForm.h"
 #include "editor/SaveFlows.h"
 #include "platform/MidiPlayer.h"
@@ -53,6 +56,7 @@ class WidgetTest : public QObject {
   void OutputMenusFollowThePage();
   void ErrorsOfCommandsAreShownAndTheProgramGoesOn();
   void PageSettingsDialogKeepsOpenUntilTheRequiredValuesAreThere();
+  void SettingsDialogsTakeEnterAndTabAsAForm();
   void PageTextKeysOpenTheSettingsButCtrlKeysDoNot();
   void TypingIntoTheGridWritesThePageAsYouType();
   void APressOnACellTakesTheKeysInEveryState();
@@ -165,6 +169,67 @@ void WidgetTest::PageSettingsDialogKeepsOpenUntilTheRequiredValuesAreThere() {
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(QString::fromStdString(session.page.GetSetting("{Catalog编号}")), QStringLiteral("Q-7"));
   QCOMPARE(QString::fromStdString(session.page.GetSetting("{行高}")), QStringLiteral("40"));
+}
+
+// Enter ends a value and moves to the next; Tab and Shift+Tab go from value to value;
+// only Ctrl+Enter or the button is OK, and a refusal puts the keyboard where it points.
+void WidgetTest::SettingsDialogsTakeEnterAndTabAsAForm() {
+  test::TestContext t;
+  EditorSession session(t.context);
+  PageSettingsForm form(session);
+  form.Open();
+  form.rows[15].clear();
+  PageSettingsDialog dialog(form, nullptr);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  dialog.RowEdit(1)->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), "Q-8");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(2));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(3));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(2));
+  dialog.RowEdit(13)->setFocus();  // the folder, then the output kind, then the e-mail
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+  QVERIFY(dialog.OutputKind()->isAncestorOf(QApplication::focusWidget()) ||
+          QApplication::focusWidget() == dialog.OutputKind());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(15));
+  QVERIFY(t.ui.messages.empty());  // no Enter pressed OK
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(t.ui.messages.back()),
+           QStringLiteral("[页面设置] 订单接收email不能为空。"));
+  QVERIFY(dialog.isVisible());
+  dialog.RowEdit(2)->setFocus();
+  dialog.accept();  // pressed with the mouse: the box names the e-mail, the keys go there
+  QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(15));
+  QTest::keyClicks(QApplication::focusWidget(), "order@x.example");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(QString::fromStdString(session.page.GetSetting("{订单接收email地址}")),
+           QStringLiteral("order@x.example"));
+  QVERIFY(QString::fromStdString(session.page.GetSetting("{Catalog编号}")).endsWith("Q-8"));
+
+  BookSettingsForm bookForm(session);
+  bookForm.BeginNew();
+  BookSettingsDialog book(bookForm, nullptr);
+  book.show();
+  QApplication::setActiveWindow(&book);
+  const QList<QLineEdit*> fields = book.findChildren<QLineEdit*>();
+  QCOMPARE(fields.size(), 3);
+  fields[0]->setFocus();
+  QTest::keyClicks(fields[0], "Spring");
+  QTest::keyClick(fields[0], Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), fields[1]);
+  QTest::keyClick(fields[1], Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), fields[2]);
+  QTest::keyClick(fields[2], Qt::Key_Return);
+  QVERIFY(book.isVisible());
+  QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("保存"));
+  book.reject();
 }
 
 void WidgetTest::PageTextKeysOpenTheSettingsButCtrlKeysDoNot() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtText.h"
+#include "app/dialogs/ValueKeys.h"
 
 namespace pagora {
 
@@ -41,7 +42,7 @@ BookSettingsDialog::BookSettingsDialog(BookSettingsForm& form, QWidget* parent)
                  withBrowse(output_, &BookSettingsForm::BrowseOutput));
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
+  QPushButton* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &BookSettingsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &BookSettingsDialog::reject);
@@ -62,6 +63,7 @@ BookSettingsDialog::BookSettingsDialog(BookSettingsForm& form, QWidget* parent)
     form_.LeaveName();
     ShowFields();
   });
+  new ValueKeys(this, {name_, path_, output_}, save, [this] { accept(); });
   ShowFields();
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtText.h"
+#include "app/dialogs/ValueKeys.h"
 #include "generate/OutputRequest.h"
 
 namespace pagora {
@@ -117,7 +118,7 @@ PageSettingsDialog::PageSettingsDialog(PageSettingsForm& form, QWidget* parent)
   connect(company, &QPushButton::clicked, this, &PageSettingsDialog::CompanyInfoRequested);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &PageSettingsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &PageSettingsDialog::reject);
@@ -134,6 +135,17 @@ PageSettingsDialog::PageSettingsDialog(PageSettingsForm& form, QWidget* parent)
   layout->addLayout(options);
   layout->addWidget(buttons);
   resize(620, 600);
+
+  // The values in the order of their rows, for Enter, Tab and Shift+Tab; the table's
+  // own keys would walk through the captions.
+  table_->setTabKeyNavigation(false);
+  table_->setFocusPolicy(Qt::NoFocus);
+  std::vector<QWidget*> values;
+  for (int row = 1; row <= PageSettingsForm::kRows; ++row) {
+    if (row == kOutputRow) values.push_back(outputKind_);
+    if (edits_[size_t(row)]) values.push_back(edits_[size_t(row)]);
+  }
+  new ValueKeys(this, values, ok, [this] { accept(); });
 
   ShowRows();
   language_->setCurrentText(Qs(form_.language));
@@ -164,7 +176,12 @@ void PageSettingsDialog::TakeRows() {
 
 void PageSettingsDialog::accept() {
   TakeRows();
-  if (form_.Ok()) QDialog::accept();
+  if (form_.Ok()) {
+    QDialog::accept();
+  } else if (form_.refusedRow > 0) {
+    // After the message, the keyboard is in the field it named.
+    ValueKeys::FocusValue(edits_[size_t(form_.refusedRow)]);
+  }
   ShowRows();  // OK may have filled in the row height
 }
 
