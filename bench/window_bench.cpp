@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "app/GridView.h"
 #include "app/MainWindow.h"
@@ -26,6 +27,7 @@
 #include "app/ThumbnailCache.h"
 #include "base/Clock.h"
 #include "editor/PageFlows.h"
+#include "document/ProductItem.h"
 #include "editor/ProductGrid.h"
 #include "platform/Context.h"
 #include "platform/FixedAnswerUi.h"
@@ -134,6 +136,47 @@ int main(int argc, char** argv) {
     bar->setValue(value);
     settled += Seconds([&] { DrawSettled(view); });
   }
+  // Undo and redo of a bulk fill (every item's price), set against loading the whole
+  // grid from the page again, which is what an undo did before.
+  {
+    MainWindow& w = *shown;
+    ProductGrid& grid = w.Session().grid;
+    auto fill = [&](const std::string& price) {
+      w.Run([&] {
+        for (int k = 1; k <= grid.ItemCount(); ++k) {
+          const auto [column, row] = ProductGrid::CellOfField(ItemField::Price, k);
+          grid.SetCellText(column, row, price);
+          grid.WriteCellToPage(column, row);
+        }
+      }, QStringLiteral("单价"));
+    };
+    fill("12.50");
+    fill("16.88");
+    std::vector<double> steps;
+    for (int run = 0; run < 5; ++run) {
+      for (const bool forwards : {false, true}) {
+        steps.push_back(Seconds([&] {
+          w.UndoStep(forwards);
+          QCoreApplication::processEvents();
+          w.Grid().viewport()->repaint();
+        }));
+      }
+    }
+    std::sort(steps.begin(), steps.end());
+    const double step = steps[steps.size() / 2];
+    double reload = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      reload = std::min(reload, Seconds([&] {
+                          grid.ShowPageAgain();
+                          w.Grid().viewport()->repaint();
+                        }));
+    }
+    std::printf(
+        "undo or redo of a price fill on %d items: %.1f ms a step (target <= 50 ms), a whole grid "
+        "reload %.1f ms, ratio %.2f\n",
+        grid.ItemCount(), 1000 * step, 1000 * reload, step / reload);
+  }
+
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(

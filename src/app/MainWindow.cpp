@@ -182,6 +182,13 @@ void MainWindow::UndoStep(bool forwards) {
     QApplication::beep();
     return;
   }
+  // What is being taken back or done again is said while it happens (a step that
+  // reloads a long page takes a moment) and stays said afterwards.
+  const QString name = forwards ? history_->Stack().redoText() : history_->Stack().undoText();
+  if (!name.isEmpty()) {
+    hintPanel_->setText((forwards ? QStringLiteral("重做：") : QStringLiteral("撤销：")) + name);
+    hintPanel_->repaint();
+  }
   if (forwards ? history_->Redo() : history_->Undo()) RefreshAll();
 }
 
@@ -209,11 +216,22 @@ void MainWindow::CellEdited(int column, int row) {
 
 void MainWindow::RefreshAll() {
   if (session_.page.Text() != shownPageLines_) {
-    shownPageLines_ = session_.page.Text();
+    const Lines& lines = session_.page.Text();
     // A page is known by its file, or for an unsaved one by its name.
     std::string shownPage = session_.page.Path() + "\n" + session_.page.DisplayName();
     const bool samePage = shownPage == shownPage_;
-    pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)), samePage);
+    if (samePage && lines.size() == shownPageLines_.size()) {
+      // Values changed in place (a fill, its undo): only those lines are shown again.
+      std::vector<std::pair<int, QString>> changed;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != shownPageLines_[i]) changed.emplace_back(int(i), Qs(lines[i]));
+      }
+      pageText_->ReplaceLines(changed);
+      shownPageLines_ = lines;
+    } else {
+      shownPageLines_ = lines;
+      pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)), samePage);
+    }
     shownPage_ = std::move(shownPage);
     // Another page starts at its top, whatever its current cell.
     if (!samePage) followedCell_ = {session_.grid.CurrentColumn(), session_.grid.CurrentRow()};

@@ -157,11 +157,19 @@ void PageHistory::Apply(const PageChange& change, bool forwards, Cell cell) {
   if (!ApplyPageChange(text, change, forwards)) return;  // Undo and Redo checked the text
   session_.page.ReplaceText(std::move(text));
   baseline_ = session_.page.Text();
+  const Lines& replaced = forwards ? change.before : change.after;
+  const Lines& replacing = forwards ? change.after : change.before;
   // Back at the saved state the page is as its file again. The index moves after this
   // returns, so the clean index is compared with where it is going.
   const int target = stack_.index() + (forwards ? 1 : -1);
   session_.page.SetModified(stack_.cleanIndex() != target);
-  session_.grid.ShowPageAgain();
+  // A step that changed values only (a fill, typing) is shown in the cells it touched;
+  // one that added, removed or moved items loads the grid again.
+  if (replaced.size() == replacing.size()) {
+    session_.grid.ShowChangedLines(change.first, replaced);
+  } else {
+    session_.grid.ShowPageAgain();
+  }
   session_.grid.SetCurrentCell(cell.first, cell.second);
   cellBefore_ = CurrentCell();
   emit PageRestored();

@@ -31,6 +31,20 @@ void PageTextView::ShowLine(int line) {
   verticalScrollBar()->setValue(qMax(0, line - 1));
 }
 
+void PageTextView::ReplaceLines(const std::vector<std::pair<int, QString>>& lines) {
+  if (lines.empty()) return;
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  for (const auto& [line, text] : lines) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid() || block.text() == text) continue;
+    cursor.setPosition(block.position());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+  }
+  cursor.endEditBlock();
+}
+
 void PageTextView::ReplaceLine(int line, const QString& text) {
   const QTextBlock block = document()->findBlockByNumber(line);
   if (!block.isValid() || block.text() == text) return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QPlainTextEdit>
 
 namespace pagora {
@@ -20,6 +23,8 @@ class PageTextView final : public QPlainTextEdit {
   void ShowLine(int line);
   // One line changed (a value typed into the grid): only that line is replaced, which
   // stays fast on pages of thousands of lines.
+  // Several lines at once, in one edit of the document.
+  void ReplaceLines(const std::vector<std::pair<int, QString>>& lines);
   void ReplaceLine(int line, const QString& text);
 
  signals:

@@ -32,7 +32,40 @@ std::optional<std::pair<ItemField, std::string_view>> FieldOfLine(std::string_vi
   return std::nullopt;
 }
 
+// The item whose block holds line `line`: its header stands at most 8 lines above, as
+// LoadItems reads a block, and no other header lies between.
+std::optional<size_t> ItemOfLine(const Lines& text, size_t line, size_t itemCount) {
+  for (size_t back = 1; back <= 8 && back <= line; ++back) {
+    const int n = BlockNumberOfHeader(text[line - back]);
+    if (n <= 0) continue;
+    if (size_t(n) > itemCount) return std::nullopt;
+    return size_t(n) - 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool LoadChangedValues(const CatalogPage& page, size_t first, const Lines& before,
+                       std::vector<ProductItem>& items) {
+  const Lines& text = page.Text();
+  if (first + before.size() > text.size()) return false;
+  std::vector<std::pair<size_t, std::pair<ItemField, std::string_view>>> changes;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const std::string& now = text[first + i];
+    if (now == before[i]) continue;
+    const auto field = FieldOfLine(now);
+    const auto was = FieldOfLine(before[i]);
+    if (!field || !was || field->first != was->first || field->first == ItemField::Picture) {
+      return false;
+    }
+    const auto item = ItemOfLine(text, first + i, items.size());
+    if (!item || items[*item].sourceBlock != int(*item) + 1) return false;
+    changes.push_back({*item, *field});
+  }
+  for (const auto& [item, field] : changes) SplitFieldText(field.second, items[item].Field(field.first));
+  return true;
+}
 
 std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>& items,
                               const std::string& appDir, Ui& ui, FileExistenceCache& files) {

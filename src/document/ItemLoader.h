@@ -18,4 +18,12 @@ class Ui;
 std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>& items,
                               const std::string& appDir, Ui& ui, FileExistenceCache& files);
 
+// The page's lines from `first` on were replaced line for line (`before` by what the
+// page holds now), as an undo of a fill does: the items take the new values of their
+// text fields, and true is returned. False, with `items` untouched, when a replaced
+// line is more than a value (a block header, a picture, a setting, a field of another
+// kind than before): then the whole page is to be loaded again.
+bool LoadChangedValues(const CatalogPage& page, size_t first, const Lines& before,
+                       std::vector<ProductItem>& items);
+
 }  // namespace pagora

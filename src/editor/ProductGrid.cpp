@@ -243,6 +243,10 @@ void ProductGrid::ShowPageAgain() {
   SetCurrentCell(column, row);
 }
 
+void ProductGrid::ShowChangedLines(size_t first, const Lines& before) {
+  if (!LoadChangedValues(page_, first, before, items_)) ShowPageAgain();
+}
+
 void ProductGrid::FillFromPage(const ThumbnailsByPath* reuse) {
   FileExistenceCache files;
   std::vector<size_t> changed = LoadItems(page_, items_, context_.appDir, context_.ui, files);

@@ -93,6 +93,10 @@ class ProductGrid {
   // After the page text was replaced as a whole (undo, redo): the items again, with
   // the thumbnails of pictures that stayed.
   void ShowPageAgain();
+  // The page's lines from `first` on were replaced line for line (see
+  // LoadChangedValues): only the values they hold are shown again when that is all
+  // they hold, else the whole grid.
+  void ShowChangedLines(size_t first, const Lines& before);
   void RefreshThumbnail(int k, const std::string& path);
   // Two items exchanging their pictures exchange their thumbnails too.
   void SwapThumbnails(int a, int b) {

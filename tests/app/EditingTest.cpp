@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStatusBar>
+#include <QLabel>
 
 #include "app/CellEditors.h"
 #include "app/GridModel.h"
@@ -73,6 +75,15 @@ bool GridShowsText(GridWindow& w, const Lines& text, std::string& why) {
         return false;
       }
     }
+  }
+  return true;
+}
+
+// The page text view shows `text`, line for line.
+bool TextViewShows(GridWindow& w, const Lines& text) {
+  const QTextDocument* document = w.window.PageText().document();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (document->findBlockByNumber(int(i)).text() != QString::fromStdString(text[i])) return false;
   }
   return true;
 }
@@ -176,7 +187,15 @@ void EditingTest::UndoAndRedoTakeEveryChangeBackByteForByte() {
     Undo();
     QVERIFY2(w.window.Session().page.Text() == texts[i - 1], steps[i - 1].change);
     QVERIFY2(GridShowsText(w, texts[i - 1], why), (steps[i - 1].change + (": " + why)).c_str());
+    QVERIFY2(TextViewShows(w, texts[i - 1]), steps[i - 1].change);
     QCOMPARE(w.window.Session().page.IsModified(), i - 1 != 0);
+    if (i == texts.size() - 1) {  // the status bar says what was taken back
+      bool said = false;
+      for (QLabel* label : w.window.statusBar()->findChildren<QLabel*>()) {
+        said |= label->text().startsWith(QStringLiteral("撤销："));
+      }
+      QVERIFY(said);
+    }
   }
   QVERIFY(!w.window.UndoAction()->isEnabled());
   QVERIFY(ReadTextLines(path).lines == texts[0]);  // undoing never writes the file
@@ -184,6 +203,7 @@ void EditingTest::UndoAndRedoTakeEveryChangeBackByteForByte() {
     Redo();
     QVERIFY2(w.window.Session().page.Text() == texts[i], steps[i - 1].change);
     QVERIFY2(GridShowsText(w, texts[i], why), (steps[i - 1].change + (": " + why)).c_str());
+    QVERIFY2(TextViewShows(w, texts[i]), steps[i - 1].change);
   }
   QVERIFY(!w.window.RedoAction()->isEnabled());
   QVERIFY(w.window.Session().page.IsModified());
