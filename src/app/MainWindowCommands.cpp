@@ -98,7 +98,8 @@ void MainWindow::EditTemplates() {
   };
   editor.preview = [this](const TemplateDocument& document) {
     try {
-      PreviewTemplate(document, &session_.page, context_);
+      const std::string made = PreviewTemplate(document, &session_.page, context_);
+      if (!made.empty()) hintPanel_->setText(QStringLiteral("预览页面：") + Qs(made));
     } catch (const std::exception& error) {
       ShowError(QString::fromUtf8(error.what()));
     }

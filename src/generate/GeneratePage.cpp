@@ -335,7 +335,10 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     const std::string preview = context.appDir + "tmp/tmpfile.htm";
     MoveHtmlTo(generated, preview);
     progress.Step("启动预览***", 95);
-    context.shell.OpenPath(preview);
+    if (!context.shell.OpenPath(preview)) {
+      ui.ShowMessage("预览", "无法打开浏览器显示预览页面。页面已生成，可以用浏览器打开它：\r\n" + preview,
+                     MessageIcon::Warning, MessageButtons::Ok);
+    }
     return preview;
   }
 

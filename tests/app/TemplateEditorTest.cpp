@@ -13,6 +13,7 @@
 #include "app/PagoraApplication.h"
 #include "app/templates/PicturePropertiesDialog.h"
 #include "app/templates/SizerControl.h"
+#include "app/templates/AreaLabels.h"
 #include "app/templates/TemplateEditor.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
@@ -36,7 +37,8 @@ bool InstallTemplate(const std::string& appDir) {
   test::WriteLines(appDir + "html/默认.mob",
                    {"/ 默认模板", "1,1,1,1,1,0={公司名}", "2,8,1,1,1,0=单价：{单价}",
                     "2,1,2,3,3,1=0,0,0,0,6,8,0,0,1,0=", "2,1,2,3,3,2=0,0,0,0,3,2,7,3,0,0={描述}",
-                    "3,2,4,1,1,0=页脚"});
+                    "3,2,4,1,1,0=页脚",
+                    "3,1,1,1,1,0=<div class=\"pg-sign\"><span>电话 {联系电话}</span>&amp;</div>"});
   return true;
 }
 
@@ -60,8 +62,11 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
   QApplication::setActiveWindow(&e.window);
   QCOMPARE(e.window.Templates()->currentText(), QStringLiteral("默认"));
   QCOMPARE(e.picture()->geometry(), QRect(1, 1, 381, 165));
-  QCOMPARE(e.picture()->text(), QStringLiteral("0,0,0,0,6,8,0,0,1,0="));
+  QCOMPARE(QString::fromStdString(AreaTextOf(e.picture())), QStringLiteral("0,0,0,0,6,8,0,0,1,0="));
   QCOMPARE(e.window.Grid(1)->item(0, 7)->text(), QStringLiteral("单价：{单价}"));
+  // An area says what it is and how large; its text is in the hint.
+  QCOMPARE(e.picture()->text(), QStringLiteral("图片\n6 × 8 格"));
+  QVERIFY(e.picture()->toolTip().endsWith(QStringLiteral("0,0,0,0,6,8,0,0,1,0=")));
   QCOMPARE(e.window.DescriptionLabel()->geometry(), QRect(7 * 64 + 1, 3 * 21 + 1, 189, 39));
 
   // A click selects the area: a frame around it, with the keyboard.
@@ -78,7 +83,7 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
   QTest::mouseMove(frame, grip + QPoint(40, 0));
   QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, frame->mapFromParent(frame->pos()) + grip);
   QCOMPARE(e.picture()->geometry().left(), 65);
-  QCOMPARE(e.picture()->text(), QStringLiteral("0,0,0,0,6,8,1,0,1,0="));
+  QCOMPARE(QString::fromStdString(AreaTextOf(e.picture())), QStringLiteral("0,0,0,0,6,8,1,0,1,0="));
 
   // Resized by its right square to about 150 pixels: two columns.
   const QRect right(frame->width() - 5, (frame->height() - 5) / 2, 5, 5);
@@ -86,7 +91,7 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
   QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, right.center());
   QTest::mouseMove(frame, right.center() - QPoint(frame->width() - 150, 0));
   QTest::mouseRelease(frame, Qt::LeftButton);
-  QCOMPARE(e.picture()->text(), QStringLiteral("0,0,0,0,2,8,1,0,1,0="));
+  QCOMPARE(QString::fromStdString(AreaTextOf(e.picture())), QStringLiteral("0,0,0,0,2,8,1,0,1,0="));
   QCOMPARE(e.picture()->geometry(), QRect(66, 2, 124, 164));  // the frame on the cell lines
 
   // Double-click: the properties dialog; "居右" and a height of 0 (made 1), OK.
@@ -97,7 +102,7 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   QTest::mouseDClick(frame, Qt::LeftButton, Qt::NoModifier, grip);
-  QCOMPARE(e.picture()->text(), QStringLiteral("0,0,0,0,2,1,1,0,2,0="));
+  QCOMPARE(QString::fromStdString(AreaTextOf(e.picture())), QStringLiteral("0,0,0,0,2,1,1,0,2,0="));
   QCOMPARE(e.picture()->geometry(), QRect(65, 1, 125, 18));
   // Cancel leaves it, even with "不显示图片" ticked.
   QTimer::singleShot(0, [&e] {
@@ -122,7 +127,9 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
   QVERIFY(e.window.SaveTemplate());
   QCOMPARE(ReadTextFileStrict(e.t.context.appDir + "html/我的模板.mob"),
            (Lines{"/ 默认模板", "1,1,1,1,1,0={公司名}", "2,8,1,1,1,0=单价：{单价}",
-                  "2,1,2,3,3,1=0,0,0,0,2,1,1,0,2,0=", "3,2,4,1,1,0=页脚"}));
+                  "2,1,2,3,3,1=0,0,0,0,2,1,1,0,2,0=",
+                  "3,1,1,1,1,0=<div class=\"pg-sign\"><span>电话 {联系电话}</span>&amp;</div>",
+                  "3,2,4,1,1,0=页脚"}));
 }
 
 void TemplateEditorTest::SavingListsTheTemplateAndWarnsOutsideTheTemplateFolder() {
@@ -137,6 +144,18 @@ void TemplateEditorTest::SavingListsTheTemplateAndWarnsOutsideTheTemplateFolder(
   QCOMPARE(e.window.Templates()->findText(QStringLiteral("新模板")),
            e.window.Templates()->count() - 1);
   QVERIFY(FileExists(e.t.context.appDir + "html/新模板.mob"));
+  // A cell of markup shows what the page shows, its markup in the hint, and is saved
+  // as it was.
+  const QString markup = QStringLiteral("<div class=\"pg-sign\"><span>电话 {联系电话}</span>&amp;</div>");
+  QTableWidgetItem* sign = e.window.Grid(2)->item(0, 0);
+  QVERIFY(sign);
+  QCOMPARE(sign->data(Qt::DisplayRole).toString(), QStringLiteral("电话 {联系电话}&"));
+  QCOMPARE(sign->toolTip(), markup);
+  bool kept = false;
+  for (const std::string& line : ReadTextLines(e.t.context.appDir + "html/新模板.mob").lines) {
+    kept |= QString::fromStdString(line).endsWith(markup);
+  }
+  QVERIFY(kept);
 
   test::TempDir elsewhere;
   e.t.ui.saveFiles = {elsewhere / "x.mob"};
@@ -162,7 +181,7 @@ void TemplateEditorTest::AnAreaDraggedPastTheEdgeStaysInTheGridAndSavingAsks() {
   QTest::mouseMove(frame, grip + QPoint(700, 0));  // far past the right edge
   QTest::mouseRelease(frame, Qt::LeftButton);
   // Six columns wide, it can go no further than column 4 (from 0).
-  QCOMPARE(e.picture()->text(), QStringLiteral("0,0,0,0,6,8,4,0,1,0="));
+  QCOMPARE(QString::fromStdString(AreaTextOf(e.picture())), QStringLiteral("0,0,0,0,6,8,4,0,1,0="));
   QCOMPARE(e.picture()->geometry(), QRect(4 * 64 + 1, 1, 381, 165));
 
   // The area now covers the cell of the prices: saving says so; No keeps the file.

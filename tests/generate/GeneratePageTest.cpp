@@ -153,6 +153,14 @@ TEST(GeneratePage, PreviewRefersToAbsolutePathsAndCopiesNothing) {
   const Lines html = ReadTextFileStrict(made);
   EXPECT_NE(html[3].find("<img src=\"" + (f.work / "pics/a.jpg") + "\""), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(f.PageDir()));
+  EXPECT_TRUE(f.t.ui.messages.empty());
+
+  // No browser to show it: said, with the page made.
+  f.t.shell.opens = false;
+  EXPECT_EQ(f.Generate(PageOutputRequest::Preview), made);
+  EXPECT_EQ(f.t.ui.messages, std::vector<std::string>{
+                                 "[预览] 无法打开浏览器显示预览页面。页面已生成，可以用浏览器打开它：\r\n" +
+                                 made});
 }
 
 TEST(GeneratePage, BookPagesGoToTheBaseFolderUnderAFreshName) {

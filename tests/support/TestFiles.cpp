@@ -45,7 +45,7 @@ std::string SequenceIds::NewGuid() {
 
 bool RecordingShell::OpenPath(const std::string& path) {
   opened.push_back(path);
-  return true;
+  return opens;
 }
 
 std::string RecordingShell::FindProgram(const std::string& name) {

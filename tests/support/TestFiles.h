@@ -50,6 +50,7 @@ class RecordingShell final : public Shell {
   std::map<std::string, std::string> programs;    // name -> path
   std::vector<std::string> mails;                 // attachments handed to the mail client
   bool hasMailClient = true;
+  bool opens = true;  // false: no program to open files with
   int exitStatus = 0;
 
   bool OpenPath(const std::string& path) override;

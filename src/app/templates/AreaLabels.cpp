@@ -1,6 +1,7 @@
 #include "app/templates/AreaLabels.h"
 
 #include "app/QtText.h"
+#include "editor/TemplateGeometry.h"
 
 namespace pagora {
 
@@ -14,8 +15,19 @@ PixelRect ToPixels(const QRect& r) {
 
 void ShowAreaText(QLabel* label, const std::string& areaText, const QRect& bounds) {
   label->setGeometry(bounds);
-  label->setText(Qs(areaText));
+  label->setProperty("area", Qs(areaText));
+  // What the area is and how large, as a clerk reads it; its text is in the hint.
+  const int columns = (bounds.width() + 3) / kTemplateCellWidth;
+  const int rows = (bounds.height() + 3) / kTemplateCellHeight;
+  label->setText(QStringLiteral("%1\n%2 × %3 格")
+                     .arg(label->property("name").toString())
+                     .arg(columns)
+                     .arg(rows));
   label->setToolTip(label->property("hint").toString() + QStringLiteral("\n") + Qs(areaText));
+}
+
+std::string AreaTextOf(const QLabel* label) {
+  return Ss(label->property("area").toString());
 }
 
 }  // namespace pagora

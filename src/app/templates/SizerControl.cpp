@@ -93,7 +93,7 @@ void TDdhSizerControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TDdhSizerControl::LabelChanged(const QRect& labelBounds) {
-  const std::string text = AreaTextOfLabel(Ss(label_->text()), ToPixels(labelBounds));
+  const std::string text = AreaTextOfLabel(AreaTextOf(label_), ToPixels(labelBounds));
   // Dragged past the grid's edge, or squeezed to nothing: the area stays inside the
   // grid, at least a cell, and the label shows exactly where it is.
   const std::string kept = ClampedAreaText(text);

@@ -20,13 +20,23 @@
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "editor/TemplateGeometry.h"
+#include "generate/HtmlText.h"
 #include "generate/Templates.h"
 #include "platform/Context.h"
 
 namespace pagora {
 namespace {
 
-// Cells holding a placeholder show it in bold, so the layout reads at a glance.
+// A cell's markup as the page shows it: tags dropped, references decoded, line breaks
+// as blanks (a cell is one line high).
+QString ReadableCellText(const QString& raw) {
+  if (!raw.contains('<') && !raw.contains('&')) return raw;
+  QString shown = Qs(ShownText(Ss(raw), FieldMarkup::Description));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace('\n', ' ');
+  return shown.simplified();
+}
+
+// Cells holding a placeholder show its name in bold, so the layout reads at a glance.
 class TemplateCellDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -55,7 +65,8 @@ class TemplateCellDelegate final : public QStyledItemDelegate {
       const qsizetype close = brace < 0 ? -1 : text.indexOf('}', brace);
       const bool placeholder = brace == at && close >= 0;
       const qsizetype end = placeholder ? close + 1 : (brace > at && close >= 0 ? brace : text.size());
-      const QString piece = text.mid(at, end - at);
+      // A placeholder is its name: "{单价}" reads 单价.
+      const QString piece = placeholder ? text.mid(at + 1, end - at - 2) : text.mid(at, end - at);
       painter->setFont(placeholder ? bold : normal);
       const QFontMetrics metrics(painter->font());
       painter->drawText(QPoint(x, top + metrics.ascent()), piece);
@@ -66,13 +77,16 @@ class TemplateCellDelegate final : public QStyledItemDelegate {
   }
 };
 
-// A cell's whole text in its hint: cells are narrow and templates hold markup.
+// A cell shows what the page will show: the cell's visible text with its placeholders
+// (drawn bold); its markup, which is what is edited and saved, is in its hint.
 class TemplateCellItem final : public QTableWidgetItem {
  public:
   using QTableWidgetItem::QTableWidgetItem;
   QTableWidgetItem* clone() const override { return new TemplateCellItem(*this); }
   QVariant data(int role) const override {
-    if (role == Qt::ToolTipRole) return text().isEmpty() ? QVariant() : QVariant(text());
+    const QString raw = QTableWidgetItem::data(Qt::EditRole).toString();
+    if (role == Qt::ToolTipRole) return raw.isEmpty() ? QVariant() : QVariant(raw);
+    if (role == Qt::DisplayRole) return ReadableCellText(raw);
     return QTableWidgetItem::data(role);
   }
 };
@@ -117,8 +131,8 @@ TForm_moban::TForm_moban(Context& context, QWidget* parent, const std::string& i
   layout->addLayout(top);
   layout->addLayout(grids, 1);
 
-  pictureLabel_ = MakeLabel("图片占位栏，鼠标单击选中，可拖动位置或调整大小", QColor(0xfd, 0xf1, 0xc7));
-  descriptionLabel_ = MakeLabel("描述位置，鼠标单击选中，可拖动位置或调整大小", QColor(0xd9, 0xe8, 0xf7));
+  pictureLabel_ = MakeLabel("图片", "图片占位栏，鼠标单击选中，可拖动位置或调整大小", QColor(0xfd, 0xf1, 0xc7));
+  descriptionLabel_ = MakeLabel("描述", "描述位置，鼠标单击选中，可拖动位置或调整大小", QColor(0xd9, 0xe8, 0xf7));
 
   connect(templates_, &QComboBox::textActivated, this, [this](const QString& name) {
     const std::string path = context_.appDir + "html/" + Ss(name) + ".mob";
@@ -164,8 +178,9 @@ QTableWidget* TForm_moban::MakeGrid(int section, QWidget* parent) {
   return grid;
 }
 
-QLabel* TForm_moban::MakeLabel(const char* hint, const QColor& colour) {
+QLabel* TForm_moban::MakeLabel(const char* name, const char* hint, const QColor& colour) {
   auto* label = new QLabel(Grid(TemplateDocument::kContent)->viewport());
+  label->setProperty("name", QString::fromUtf8(name));
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   label->setProperty("hint", QString::fromUtf8(hint));
@@ -221,7 +236,8 @@ TemplateDocument TForm_moban::CurrentDocument() {
     for (int column = 0; column < TemplateDocument::kColumns[size_t(section)]; ++column) {
       for (int row = 0; row < TemplateDocument::kRows[size_t(section)]; ++row) {
         const QTableWidgetItem* item = grids_[size_t(section)]->item(row, column);
-        document.Cell(section, column, row) = item ? Ss(item->text()) : std::string();
+        document.Cell(section, column, row) =
+            item ? Ss(item->data(Qt::EditRole).toString()) : std::string();
       }
     }
   }
@@ -229,9 +245,9 @@ TemplateDocument TForm_moban::CurrentDocument() {
   document.pictureArea.reset();
   document.descriptionArea.reset();
   QWidget* viewport = Grid(TemplateDocument::kContent)->viewport();
-  if (pictureLabel_->isVisibleTo(viewport)) document.pictureArea = Ss(pictureLabel_->text());
+  if (pictureLabel_->isVisibleTo(viewport)) document.pictureArea = AreaTextOf(pictureLabel_);
   if (descriptionLabel_->isVisibleTo(viewport)) {
-    document.descriptionArea = Ss(descriptionLabel_->text());
+    document.descriptionArea = AreaTextOf(descriptionLabel_);
   }
   return document;
 }
@@ -300,7 +316,7 @@ TDdhSizerControl* TForm_moban::SelectArea(QLabel* label) {
 
 void TForm_moban::EditArea(QLabel* label) {
   const TForm_pic_shuxing::Result result =
-      properties_->Edit(Ss(label->text()), label == pictureLabel_);
+      properties_->Edit(AreaTextOf(label), label == pictureLabel_);
   PlaceLabel(label, result.areaText, true);
   if (result.remove) label->hide();
   FocusContentLater();

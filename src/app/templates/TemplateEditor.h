@@ -52,7 +52,7 @@ class TForm_moban final : public QDialog {
 
  private:
   QTableWidget* MakeGrid(int section, QWidget* parent);
-  QLabel* MakeLabel(const char* hint, const QColor& colour);
+  QLabel* MakeLabel(const char* name, const char* hint, const QColor& colour);
   void PlaceLabel(QLabel* label, const std::string& areaText, bool keepInGrid);
   void EditArea(QLabel* label);
   void RemoveArea(QLabel* label);
