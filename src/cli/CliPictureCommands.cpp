@@ -1,5 +1,6 @@
 // Writing texts onto the items' pictures, as the batch dialog of the picture viewer does.
 
+#include <charconv>
 #include <iostream>
 
 #include "base/Strings.h"
@@ -29,6 +30,8 @@ int AnnotateCommand(const std::vector<std::string>& args, Context& context) {
   std::string page;
   std::optional<int> from, to;
   std::optional<FrameSize> size;
+  std::vector<Annotation> texts;
+  TextStyle style;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
     return args[++i];
@@ -55,7 +58,17 @@ int AnnotateCommand(const std::vector<std::string>& args, Context& context) {
       if (!annotation || annotation->text.empty() || annotation->x < 0 || annotation->y < 0) {
         throw UsageError("--text needs X,Y,TEXT (X and Y from 0, a text that is not empty)");
       }
-      settings.annotations.push_back(line);
+      texts.push_back(*annotation);
+    } else if (arg == "--colour") {
+      const std::string& rgb = value(i);
+      unsigned colour = 0;
+      const auto [at, error] = std::from_chars(rgb.data(), rgb.data() + rgb.size(), colour, 16);
+      if (rgb.size() != 6 || error != std::errc() || at != rgb.data() + rgb.size()) {
+        throw UsageError("--colour needs RRGGBB, e.g. ff0000 for red");
+      }
+      style.rgb = colour;
+    } else if (arg == "--no-outline") {
+      style.outline = false;
     } else if (arg == "--size") {
       size = ParseSize(value(i));
       if (!size) throw UsageError("--size needs WIDTH,HEIGHT");
@@ -64,6 +77,11 @@ int AnnotateCommand(const std::vector<std::string>& args, Context& context) {
     } else {
       throw UsageError("unknown option '" + arg + "'");
     }
+  }
+  // Texts given here are new texts: the style chosen, outlined unless --no-outline.
+  for (Annotation& text : texts) {
+    if (!text.style) text.style = style;
+    settings.annotations.push_back(FormatAnnotation(text));
   }
   if (page.empty()) throw UsageError("annotate needs a page");
   if (settings.annotations.empty()) throw UsageError("annotate needs at least one --text");

@@ -1,6 +1,7 @@
 #include "picture/Annotations.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "base/Strings.h"
 #include "generate/HtmlText.h"
@@ -24,6 +25,21 @@ size_t TextStart(std::string_view line) {
   return second == std::string_view::npos ? second : second + 1;
 }
 
+constexpr std::string_view kOutlineWord = " 描边";
+
+// The style after the text's last tab: "#RRGGBB", then " 描边" for the outline.
+std::optional<TextStyle> StyleOf(std::string_view tail) {
+  TextStyle style;
+  style.outline = tail.ends_with(kOutlineWord);
+  if (style.outline) tail.remove_suffix(kOutlineWord.size());
+  if (tail.size() != 7 || tail[0] != '#') return std::nullopt;
+  uint32_t rgb = 0;
+  const auto [at, error] = std::from_chars(tail.data() + 1, tail.data() + 7, rgb, 16);
+  if (error != std::errc() || at != tail.data() + 7) return std::nullopt;
+  style.rgb = rgb;
+  return style;
+}
+
 }  // namespace
 
 std::optional<Annotation> ParseAnnotation(std::string_view line) {
@@ -33,20 +49,45 @@ std::optional<Annotation> ParseAnnotation(std::string_view line) {
   const auto x = WholeNumber(line.substr(0, first));
   const auto y = WholeNumber(line.substr(first + 1, start - first - 2));
   if (!x || !y) return std::nullopt;
-  return Annotation{*x, *y, std::string(line.substr(start))};
+  Annotation annotation{*x, *y, std::string(line.substr(start)), std::nullopt};
+  if (const size_t tab = annotation.text.rfind('\t'); tab != std::string::npos) {
+    if (const auto style = StyleOf(std::string_view(annotation.text).substr(tab + 1))) {
+      annotation.style = style;
+      annotation.text.resize(tab);
+    }
+  }
+  return annotation;
 }
 
 std::string FormatAnnotation(const Annotation& annotation) {
-  return std::to_string(annotation.x) + "," + std::to_string(annotation.y) + "," +
-         annotation.text;
+  std::string line = std::to_string(annotation.x) + "," + std::to_string(annotation.y) + "," +
+                     annotation.text;
+  if (annotation.style) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", unsigned(annotation.style->rgb & 0xFFFFFF));
+    line += "\t" + std::string(colour) + (annotation.style->outline ? std::string(kOutlineWord) : "");
+  }
+  return line;
+}
+
+std::string ShownAnnotation(std::string_view line) {
+  auto annotation = ParseAnnotation(line);
+  if (!annotation) return std::string(line);
+  annotation->style.reset();
+  return FormatAnnotation(*annotation);
 }
 
 std::string AnnotationText(std::string_view line) {
+  if (const auto annotation = ParseAnnotation(line)) return annotation->text;
   const size_t start = TextStart(line);
   return std::string(start == std::string_view::npos ? line : line.substr(start));
 }
 
 std::string WithAnnotationText(std::string_view line, std::string_view text) {
+  if (auto annotation = ParseAnnotation(line)) {
+    annotation->text = std::string(text);  // x, y and the style stay
+    return FormatAnnotation(*annotation);
+  }
   const size_t start = TextStart(line);
   if (start == std::string_view::npos) return std::string(text);
   return std::string(line.substr(0, start)) + std::string(text);

@@ -1,5 +1,6 @@
 #include "picture/BatchText.h"
 
+#include <algorithm>
 #include <future>
 #include <optional>
 #include <set>
@@ -50,8 +51,8 @@ class Planner {
       reserved_.insert(plan.target);
     }
     for (const Annotation& annotation : annotations_) {
-      plan.texts.push_back(
-          {annotation.x, annotation.y, ResolvePlaceholder(annotation.text, grid_.Item(k))});
+      plan.texts.push_back({annotation.x, annotation.y,
+                            ResolvePlaceholder(annotation.text, grid_.Item(k)), annotation.style});
     }
     return plan;
   }
@@ -66,12 +67,21 @@ class Planner {
 // Decodes, draws and encodes: the part that runs beside the window's thread.
 std::string DrawItem(const ItemPlan& plan, const BatchTextSettings& settings) {
   RgbImage picture = LoadPicture(plan.source);
+  // With relative positions the text grows with the picture as its place does: the
+  // same batch reads alike on a 400-pixel picture and a 3000-pixel photo.
+  QFont font = settings.font;
+  if (settings.relative && settings.recordedOn.width > 0 && settings.recordedOn.height > 0) {
+    font = ScaledAnnotationFont(
+        font, std::min(double(picture.width) / settings.recordedOn.width,
+                       double(picture.height) / settings.recordedOn.height));
+  }
   for (const Annotation& text : plan.texts) {
     auto [x, y] = std::pair{text.x, text.y};
     if (settings.relative) {
       std::tie(x, y) = ScaleToPicture(x, y, settings.recordedOn, {picture.width, picture.height});
     }
-    DrawTextLine(picture, x, y, QString::fromStdString(text.text), settings.font);
+    DrawTextLine(picture, x, y, QString::fromStdString(text.text), font,
+                 text.style.value_or(kPlainTextStyle));
   }
   return EncodePictureJpeg(picture);
 }

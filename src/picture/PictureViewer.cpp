@@ -27,11 +27,11 @@ PictureViewer::PictureViewer(Ui& ui, PictureGridLink& grid, int item, const std:
       picture_(LoadPicture(path)) {}
 
 void PictureViewer::WriteText(int left, int top, FrameSize frame, const std::string& text,
-                              const QFont& font) {
+                              const QFont& font, const TextStyle& style) {
   if (text.empty()) return;
   const auto [x, y] = FrameToPicture(left, top, frame, PictureSize());
-  DrawTextLine(picture_, x, y, QString::fromStdString(text), font);
-  annotations_.push_back(FormatAnnotation({x, y, text}));
+  DrawTextLine(picture_, x, y, QString::fromStdString(text), font, style);
+  annotations_.push_back(FormatAnnotation({x, y, text, style}));
   modified_ = true;
   ++revision_;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Image.h"
+#include "picture/Annotations.h"
 #include "picture/ViewerGeometry.h"
 
 namespace pagora {
@@ -53,7 +54,8 @@ class PictureViewer {
 
   // A text box closed at (left, top) of a frame of size `frame`: the text is drawn at
   // the matching picture position and remembered. Nothing for an empty text.
-  void WriteText(int left, int top, FrameSize frame, const std::string& text, const QFont& font);
+  void WriteText(int left, int top, FrameSize frame, const std::string& text, const QFont& font,
+                 const TextStyle& style = TextStyle{});
 
   // The commands. Each returns true when the viewer closes afterwards.
   bool Save();      // "保存": over the file, after the question

@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <optional>
 
@@ -27,20 +30,43 @@ std::optional<QFont> ParseAnnotationFont(const std::string& text) {
   return font;
 }
 
-void DrawTextLine(RgbImage& picture, int x, int y, const QString& text, const QFont& font) {
+void DrawTextLine(RgbImage& picture, int x, int y, const QString& text, const QFont& font,
+                  const TextStyle& style) {
   if (picture.empty() || text.isEmpty()) return;
   // Drawn straight into the picture's own pixels: no copy of a large photo.
   QImage canvas(picture.pixels.data(), picture.width, picture.height, picture.width * 3,
                 QImage::Format_RGB888);
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(font);
-  painter.setPen(Qt::black);
-  // A box far larger than any line: the text is neither wrapped nor cut before the
-  // picture's edge.
-  constexpr int kRoom = 1 << 20;
-  painter.drawText(QRect(x, y, kRoom, kRoom), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   text);
+  const QColor colour = QColor::fromRgb(QRgb(0xFF000000u | (style.rgb & 0xFFFFFFu)));
+  if (!style.outline) {
+    painter.setPen(colour);
+    // A box far larger than any line: the text is neither wrapped nor cut before the
+    // picture's edge.
+    constexpr int kRoom = 1 << 20;
+    painter.drawText(QRect(x, y, kRoom, kRoom), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     text);
+    return;
+  }
+  // The outline: the glyphs' path stroked a little wider in the contrasting colour, then
+  // filled in the text's colour, placed as drawText places a line (top at y).
+  const QFontMetricsF metrics(font);
+  QPainterPath path;
+  path.addText(QPointF(x, y + metrics.ascent()), font, text);
+  const QColor contrast = colour.lightnessF() > 0.5 ? Qt::black : Qt::white;
+  const double width = std::max(1.5, font.pixelSize() > 0 ? font.pixelSize() / 8.0 : 2.0);
+  painter.strokePath(path, QPen(contrast, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.fillPath(path, colour);
+}
+
+QFont ScaledAnnotationFont(const QFont& font, double scale) {
+  QFont scaled = font;
+  if (font.pixelSize() > 0 && scale > 0) {
+    scaled.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+  }
+  return scaled;
 }
 
 }  // namespace pagora

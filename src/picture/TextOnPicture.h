@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Image.h"
+#include "picture/Annotations.h"
 
 namespace pagora {
 
@@ -18,7 +19,13 @@ QFont DefaultAnnotationFont();
 std::optional<QFont> ParseAnnotationFont(const std::string& text);
 
 // Draws one line of text, without wrapping, with its top-left corner at (x, y) of the
-// picture, in black on a transparent background (the picture shows through).
-void DrawTextLine(RgbImage& picture, int x, int y, const QString& text, const QFont& font);
+// picture, in the style's colour on a transparent background (the picture shows
+// through), outlined in white or black, whichever stands apart from the colour.
+void DrawTextLine(RgbImage& picture, int x, int y, const QString& text, const QFont& font,
+                  const TextStyle& style = kPlainTextStyle);
+
+// The font drawn on a picture `scale` times the size of the one the texts were placed
+// on: relative positions scale, and so does the text.
+QFont ScaledAnnotationFont(const QFont& font, double scale);
 
 }  // namespace pagora

@@ -114,8 +114,9 @@ void PictureViewTest::TextsArePlacedZoomedAndSavedAsACopy() {
   QVERIFY(view.TextBox()->isVisible());
   view.TextBox()->insert(QStringLiteral("样品"));  // as an input method commits it
   QTest::keyClick(view.TextBox(), Qt::Key_Enter);
+  // New texts are outlined black unless another style is chosen.
   QCOMPARE(view.Document().Annotations(),
-           (std::vector<std::string>{"25,25,NEW 9.9", "500,600,样品"}));
+           (std::vector<std::string>{"25,25,NEW 9.9\t#000000 描边", "500,600,样品\t#000000 描边"}));
   QVERIFY(view.Command(QStringLiteral("保存副本"))->isEnabled());
 
   view.Command(QStringLiteral("保存副本"))->trigger();
@@ -171,10 +172,10 @@ void PictureViewTest::TheBatchDialogEditsTextsAndStopsBetweenItems() {
   QCOMPARE(checked, 2);  // one of each pair: relative positions, copies
   QCOMPARE(dialog.TextBox()->currentText(), QStringLiteral("a,b"));
   dialog.TextBox()->setEditText(QStringLiteral("c"));
-  QCOMPARE(dialog.Annotations(), std::vector<std::string>{"10,20,c"});
-  QCOMPARE(dialog.Lines()->currentText(), QStringLiteral("10,20,c"));
+  QCOMPARE(dialog.Annotations(), std::vector<std::string>{"10,20,c\t#000000 描边"});
+  QCOMPARE(dialog.Lines()->currentText(), QStringLiteral("10,20,c"));  // the style is not text
   dialog.TextBox()->setCurrentIndex(2);  // a placeholder from the list
-  QCOMPARE(dialog.Annotations(), std::vector<std::string>{"10,20,{当前价格}"});
+  QCOMPARE(dialog.Annotations(), std::vector<std::string>{"10,20,{当前价格}\t#000000 描边"});
 
   // "停止" pressed while item 3 is written: noticed before item 4.
   dialog.From()->setText(QStringLiteral("3"));

@@ -77,6 +77,57 @@ TEST(Annotations, LinesPlaceholdersAndCopyNames) {
   EXPECT_EQ(FileNameOf(NextCopyPath(dir / "logo.gif")), "logo(2).jpg");
 }
 
+// A text's style rides after a tab; a line without one is the plain black text of
+// older lists, and a tab that begins no style is text.
+TEST(Annotations, StylesAreKeptWithTheirLines) {
+  struct Case {
+    std::string line;
+    std::optional<TextStyle> style;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"1,2,价格", std::nullopt, "价格"},
+      {"1,2,价格\t#FF0000 描边", TextStyle{0xFF0000, true}, "价格"},
+      {"1,2,a,b\t#00ff00", TextStyle{0x00FF00, false}, "a,b"},
+      {"1,2,a\tb", std::nullopt, "a\tb"},
+      {"1,2,a\t#12345", std::nullopt, "a\t#12345"},
+      {"1,2,a\t#GGGGGG", std::nullopt, "a\t#GGGGGG"},
+  };
+  for (const Case& c : cases) {
+    const auto a = ParseAnnotation(c.line);
+    ASSERT_TRUE(a) << c.line;
+    EXPECT_EQ(a->style, c.style) << c.line;
+    EXPECT_EQ(a->text, c.text) << c.line;
+    EXPECT_EQ(AnnotationText(c.line), c.text) << c.line;
+    EXPECT_EQ(ShownAnnotation(c.line), "1,2," + c.text) << c.line;
+    EXPECT_EQ(ParseAnnotation(FormatAnnotation(*a))->style, c.style) << c.line;
+  }
+  EXPECT_EQ(WithAnnotationText("1,2,a\t#FF0000 描边", "b"), "1,2,b\t#FF0000 描边");
+}
+
+// Black text with its white outline shows on a black photo; plain black text, as older
+// lists draw it, does not; a colour is the colour.
+TEST(TextOnPicture, TheOutlineAndTheColourShow) {
+  auto brightPixels = [](const RgbImage& image) {
+    int bright = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 3) bright += image.pixels[i] > 200;
+    return bright;
+  };
+  RgbImage outlined = RgbImage::Blank(200, 60, 0);
+  DrawTextLine(outlined, 10, 10, QStringLiteral("价格12"), DefaultAnnotationFont(), TextStyle{});
+  EXPECT_GT(brightPixels(outlined), 40);
+  RgbImage plain = RgbImage::Blank(200, 60, 0);
+  DrawTextLine(plain, 10, 10, QStringLiteral("价格12"), DefaultAnnotationFont());
+  EXPECT_EQ(brightPixels(plain), 0);
+  RgbImage red = RgbImage::Blank(200, 60, 255);
+  DrawTextLine(red, 10, 10, QStringLiteral("价格12"), DefaultAnnotationFont(), TextStyle{0xFF0000, false});
+  int reds = 0;
+  for (size_t i = 0; i < red.pixels.size(); i += 3) {
+    reds += red.pixels[i] > 200 && red.pixels[i + 1] < 60 && red.pixels[i + 2] < 60;
+  }
+  EXPECT_GT(reds, 20);
+}
+
 // Pixels differing by more than `threshold` in any channel inside and outside a box.
 struct Difference {
   int inside = 0;
@@ -143,6 +194,31 @@ TEST(BatchText, TheTextIsInTheWrittenJpegAndTheRestOfThePictureIsKept) {
   const Difference d = Compare(before, after, 32, 12, 112, 56, 60);
   EXPECT_GT(d.inside, 40) << "the text's strokes";
   EXPECT_LE(d.outsideMax, 12) << "re-encoding noise only";
+}
+
+// With relative positions the text grows with the picture: on a photo 7.5 times as
+// wide as the picture the texts were placed on, the text is about 7.5 times as wide.
+TEST(BatchText, TheFontScalesWithThePicture) {
+  PicturePage f({"small.jpg", "photo.jpg"});
+  test::WriteJpeg(f.files / "photo.jpg", 3000, 2250);
+  const BatchTextSettings settings = f.Settings({"10,10,ABCDEF\t#FFFFFF"});
+  ASSERT_TRUE(BatchTextItem(f.grid, 1, settings));
+  ASSERT_TRUE(BatchTextItem(f.grid, 2, settings));
+  // The columns where the white text lies, on the gradient that is dark at the left.
+  auto textWidth = [](const RgbImage& before, const RgbImage& after) {
+    int left = after.width, right = -1;
+    for (int y = 0; y < after.height; ++y) {
+      for (int x = 0; x < after.width; ++x) {
+        const int gain = after.Row(y)[3 * x + 2] - before.Row(y)[3 * x + 2];
+        if (gain > 100) left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    return right - left;
+  };
+  const int small = textWidth(test::GradientImage(400, 300), LoadPicture(f.files / "small(2).jpg"));
+  const int large = textWidth(test::GradientImage(3000, 2250), LoadPicture(f.files / "photo(2).jpg"));
+  ASSERT_GT(small, 20);
+  EXPECT_NEAR(double(large) / small, 7.5, 1.0);
 }
 
 TEST(BatchText, CopiesOverwritesSkipsAndTheRangeAsTheDialogRunsThem) {
@@ -269,8 +345,8 @@ TEST(PictureViewer, TextIsWrittenAtThePicturePositionAndSavedAsTheUserChooses) {
   EXPECT_EQ(viewer.PictureSize(), (FrameSize{1000, 800}));
   viewer.WriteText(50, 30, {500, 400}, "", DefaultAnnotationFont());  // an empty box
   EXPECT_FALSE(viewer.IsModified());
-  viewer.WriteText(50, 30, {500, 400}, "价格,9.9", DefaultAnnotationFont());
-  EXPECT_EQ(viewer.Annotations(), std::vector<std::string>{"100,60,价格,9.9"});
+  viewer.WriteText(50, 30, {500, 400}, "价格,9.9", DefaultAnnotationFont(), kPlainTextStyle);
+  EXPECT_EQ(viewer.Annotations(), std::vector<std::string>{"100,60,价格,9.9\t#000000"});
   EXPECT_TRUE(viewer.IsModified());
 
   // Closing asks; No leaves the file and the item alone.

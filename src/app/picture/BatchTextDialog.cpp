@@ -132,7 +132,7 @@ BatchTextDialog::BatchTextDialog(Context& context, ProductGrid& grid, PictureVie
     std::string& line = annotations_[size_t(index)];
     line = WithAnnotationText(line, Ss(text));
     showing_ = true;
-    lines_->setItemText(index, Qs(line));
+    lines_->setItemText(index, Qs(ShownAnnotation(line)));
     showing_ = false;
   });
   connect(start_, &QPushButton::clicked, this, &BatchTextDialog::Start);
@@ -145,7 +145,7 @@ BatchTextDialog::BatchTextDialog(Context& context, ProductGrid& grid, PictureVie
 void BatchTextDialog::ShowLines() {
   showing_ = true;
   lines_->clear();
-  for (const std::string& line : annotations_) lines_->addItem(Qs(line));
+  for (const std::string& line : annotations_) lines_->addItem(Qs(ShownAnnotation(line)));
   lines_->setCurrentIndex(annotations_.empty() ? -1 : 0);
   text_->setEditText(annotations_.empty() ? QString() : Qs(AnnotationText(annotations_.front())));
   showing_ = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,11 @@ namespace pagora {
 QFont& AnnotationTextFont() {
   static QFont font = DefaultAnnotationFont();
   return font;
+}
+
+TextStyle& AnnotationTextStyle() {
+  static TextStyle style;  // black, outlined
+  return style;
 }
 
 // The picture, drawn stretched to the frame's size.
@@ -136,6 +142,11 @@ void TPictureView::BuildToolBar() {
   });
   add("批量添加", "在一批图片上添加文字", [this] { Batch(); });
   add("设置字体", "设置要添加的文字的样式", [this] { ChooseFont(); });
+  add("文字颜色", "设置要添加的文字的颜色", [this] { ChooseColour(); });
+  QAction* outline = add("描边", "文字带一圈对比色的细边，在深色或杂乱的图片上也看得清", [] {});
+  outline->setCheckable(true);
+  outline->setChecked(AnnotationTextStyle().outline);
+  connect(outline, &QAction::toggled, this, [](bool on) { AnnotationTextStyle().outline = on; });
   toolBar_->addSeparator();
   save_ = add("保存", "将更改保存到原文件", [this] { RunCommand(&PictureViewer::Save); });
   saveCopy_ = add("保存副本", "将更改保存到新的文件，并且自动刷新您的当前catalog",
@@ -235,7 +246,7 @@ void TPictureView::CommitTextBox() {
   const std::string text = Ss(textEdit_->text());
   textBox_->hide();
   viewer_->WriteText(at.x(), at.y(), {frame_->width(), frame_->height()}, text,
-                     AnnotationTextFont());
+                     AnnotationTextFont(), AnnotationTextStyle());
   committing_ = false;
   frame_->update();
   UpdateState();
@@ -267,6 +278,13 @@ void TPictureView::ChooseFont() {
   const QFont font = QFontDialog::getFont(&ok, AnnotationTextFont(), this,
                                           QStringLiteral("设置字体"));
   if (ok) AnnotationTextFont() = font;
+}
+
+void TPictureView::ChooseColour() {
+  const QColor chosen = QColorDialog::getColor(
+      QColor::fromRgb(QRgb(0xFF000000u | AnnotationTextStyle().rgb)), this,
+      QStringLiteral("文字颜色"));
+  if (chosen.isValid()) AnnotationTextStyle().rgb = chosen.rgb() & 0xFFFFFFu;
 }
 
 void TPictureView::Batch() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "picture/Annotations.h"
 #include <QFont>
 #include <QPoint>
 #include <memory>
@@ -20,6 +22,8 @@ class ProductGrid;
 
 // The font texts are written in, for the whole run of the program.
 QFont& AnnotationTextFont();
+// The colour and outline of new texts, kept like the font while the program runs.
+TextStyle& AnnotationTextStyle();
 
 // The picture viewer and annotator: one item's picture, full-window, zoomed with the
 // wheel, moved with the mouse, texts written onto it with a right-click. The document
@@ -61,6 +65,7 @@ class TPictureView final : public QDialog {
   // Runs a command of the document: errors are shown, the window stays; true closes.
   void RunCommand(bool (PictureViewer::*command)());
   void ChooseFont();
+  void ChooseColour();
   void Batch();
 
   Context& context_;
