@@ -88,22 +88,45 @@ int FillCommand(const std::vector<std::string>& args, Context& context) {
   return kExitOk;
 }
 
+// "备注=description": a heading of the list and the field it goes into.
+std::pair<std::string, ItemField> HeadingMapping(const std::string& text) {
+  const size_t equals = text.rfind('=');
+  if (equals == std::string::npos || equals == 0) throw UsageError("--map needs HEADING=FIELD");
+  static const std::pair<const char*, ItemField> kFields[] = {
+      {"number", ItemField::Number}, {"name", ItemField::Name},   {"price", ItemField::Price},
+      {"unit", ItemField::Unit},     {"weight", ItemField::Weight}, {"spec", ItemField::Spec},
+      {"description", ItemField::Desc}, {"desc", ItemField::Desc}, {"picture", ItemField::Picture}};
+  const std::string field = text.substr(equals + 1);
+  for (const auto& [name, value] : kFields) {
+    if (field == name) return {text.substr(0, equals), value};
+  }
+  throw UsageError("--map: FIELD is one of number name price unit weight spec description picture");
+}
+
 int ImportTableCommand(const std::vector<std::string>& args, Context& context) {
-  ExpectArgs(args, 3, 5);
+  if (args.size() < 3) throw UsageError("import-table needs PAGE.pgt TABLE");
   TableKey key = TableKey::Number;
-  if (args.size() > 3) {
-    if (args[3] != "--key" || args.size() != 5) throw UsageError("unknown option '" + args[3] + "'");
-    if (args[4] == "picture") {
-      key = TableKey::Picture;
-    } else if (args[4] != "number") {
-      throw UsageError("--key is number or picture");
+  TableImportOptions options;
+  for (size_t i = 3; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+    if (args[i] == "--key") {
+      const std::string& value = args[++i];
+      if (value == "picture") {
+        key = TableKey::Picture;
+      } else if (value != "number") {
+        throw UsageError("--key is number or picture");
+      }
+    } else if (args[i] == "--map") {
+      options.headings.insert(HeadingMapping(args[++i]));
+    } else {
+      throw UsageError("unknown option '" + args[i] + "'");
     }
   }
   const std::string table = AbsolutePath(args[2]);
   PageSession session(context);
   session.Open(args[1]);
   const TableImportResult result =
-      ImportPriceTable(session.grid, ReadPriceTable(table), key, FolderOf(table));
+      ImportPriceTable(session.grid, ReadPriceTable(table), key, FolderOf(table), options);
   if (result.updated > 0 || result.added > 0) session.Save();
   context.ui.Inform("从表格导入资料", TableImportSummary(result));
   return result.updated > 0 || result.added > 0 || result.unchanged > 0 ? kExitOk : kExitFailed;

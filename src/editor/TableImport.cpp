@@ -66,9 +66,76 @@ std::string RowList(const std::vector<int>& rows) {
   return text;
 }
 
+struct ListedPrice {
+  std::string number;    // plain: "1280.00"
+  std::string currency;  // as written before or after it: "USD", "￥", "元"; empty for none
+};
+
+// The currencies price lists write, the same ones together.
+const std::vector<std::vector<std::string_view>>& CurrencyNames() {
+  static const std::vector<std::vector<std::string_view>> names = {
+      {"￥", "¥", "元", "rmb", "cny", "人民币"},
+      {"us$", "usd", "$", "美元"},
+      {"hk$", "hkd", "港币"},
+      {"€", "eur", "欧元"},
+      {"£", "gbp", "英镑"},
+  };
+  return names;
+}
+
+// Which group of CurrencyNames a name is in, or -1.
+int CurrencyGroup(std::string_view name) {
+  const std::string lower = Lower(name);
+  const auto& groups = CurrencyNames();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const std::string_view n : groups[g]) {
+      if (lower == n) return int(g);
+    }
+  }
+  return -1;
+}
+
+bool SameCurrency(std::string_view a, std::string_view b) {
+  if (Lower(a) == Lower(b)) return true;
+  const int group = CurrencyGroup(a);
+  return group >= 0 && group == CurrencyGroup(b);
+}
+
+// A price cell: a plain number with a currency before it ("¥12.5", "USD 3.20") and a
+// unit after it ("12.5元", "¥12.5/个", "3.20 USD/pc"); nullopt for anything else.
+std::optional<ListedPrice> ReadListedPrice(std::string_view cell) {
+  std::string_view rest = TrimBlanks(cell);
+  ListedPrice price;
+  // "/个", "/pc": the unit the price is for.
+  if (const size_t slash = rest.find('/'); slash != std::string_view::npos) rest = TrimBlanks(rest.substr(0, slash));
+  auto takeCurrency = [&](bool front) {
+    for (const auto& group : CurrencyNames()) {
+      for (const std::string_view name : group) {
+        const std::string lower = Lower(rest);
+        if (front ? StartsWith(lower, name) : lower.size() >= name.size() &&
+                                                   lower.compare(lower.size() - name.size(), name.size(), name) == 0) {
+          price.currency = std::string(front ? rest.substr(0, name.size()) : rest.substr(rest.size() - name.size()));
+          rest = TrimBlanks(front ? rest.substr(name.size()) : rest.substr(0, rest.size() - name.size()));
+          return;
+        }
+      }
+    }
+  };
+  takeCurrency(true);
+  if (price.currency.empty()) takeCurrency(false);
+  if (!IsPlainNumber(rest)) return std::nullopt;
+  price.number = AsPlainNumber(rest, "");
+  return price;
+}
+
 }  // namespace
 
-std::optional<ItemField> FieldOfHeading(std::string_view heading) {
+std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImportOptions& options) {
+  // The user's own mapping ("备注=description") goes first, by the heading as written.
+  if (const auto mapped = options.headings.find(std::string(TrimBlanks(heading)));
+      mapped != options.headings.end()) {
+    return mapped->second;
+  }
   std::string key = Lower(heading);
   // "编号：", "Price:", "单价(元)", "Weight (g)": the name before any colon or unit.
   for (const std::string_view end : {"：", ":", "（", "(", "/"}) {
@@ -100,6 +167,9 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading) {
       {"净重", ItemField::Weight},          {"weight", ItemField::Weight},
       {"gross weight", ItemField::Weight},  {"net weight", ItemField::Weight},
       {"规格", ItemField::Spec},            {"尺寸", ItemField::Spec},
+      {"规格型号", ItemField::Spec},        {"型号规格", ItemField::Spec},
+      {"出厂价", ItemField::Price},         {"批发价", ItemField::Price},
+      {"含税单价", ItemField::Price},       {"商品编码", ItemField::Number},
       {"spec", ItemField::Spec},            {"specification", ItemField::Spec},
       {"size", ItemField::Spec},            {"描述", ItemField::Desc},
       {"说明", ItemField::Desc},            {"description", ItemField::Desc},
@@ -111,14 +181,41 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading) {
   return found->second;
 }
 
+std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOptions& options) {
+  auto known = [&](size_t r) {
+    std::set<ItemField> fields;
+    for (const std::string& cell : table.rows[r]) {
+      if (const auto field = FieldOfHeading(cell, options)) fields.insert(*field);
+    }
+    return fields.size();
+  };
+  const size_t limit = std::min<size_t>(table.rows.size(), kHeadingSearchRows);
+  for (size_t r = 0; r < limit; ++r) {
+    if (known(r) >= 2) return r;
+  }
+  // A table of one column (pictures only): its first row naming it.
+  for (size_t r = 0; r < limit; ++r) {
+    if (known(r) == 1) return r;
+  }
+  return std::nullopt;
+}
+
 TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
-                                   const std::string& tableFolder) {
+                                   const std::string& tableFolder, const TableImportOptions& options) {
   if (table.rows.empty()) throw UserError("表格是空的。");
   TableImportResult result;
+  const auto headingRow = HeadingRowOf(table, options);
+  if (!headingRow) {
+    throw UserError("表格的前 " + std::to_string(kHeadingSearchRows) +
+                    " 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
+  }
+  // The rows above the headings: the firm's name, the list's title.
+  result.titleRows = int(*headingRow);
   std::map<ItemField, size_t> columns;
-  for (size_t c = 0; c < table.rows[0].size(); ++c) {
-    const std::string heading(TrimBlanks(table.rows[0][c]));
-    const auto field = FieldOfHeading(heading);
+  const std::vector<std::string>& headings = table.rows[*headingRow];
+  for (size_t c = 0; c < headings.size(); ++c) {
+    const std::string heading(TrimBlanks(headings[c]));
+    const auto field = FieldOfHeading(heading, options);
     if (field && !columns.count(*field)) {
       columns[*field] = c;
     } else if (field) {
@@ -126,9 +223,6 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     } else if (!heading.empty()) {
       result.ignoredColumns.push_back(heading);
     }
-  }
-  if (columns.empty()) {
-    throw UserError("表格的第一行没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
   }
   const ItemField keyField = key == TableKey::Number ? ItemField::Number : ItemField::Picture;
   if (!columns.count(keyField)) {
@@ -197,8 +291,20 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       if (value.empty()) continue;
       // A line break in a description cell is the page's "<br>".
       if (field == ItemField::Desc) value = ReplaceAll(ReplaceAll(value, "\r\n", "\n"), "\n", "<br>");
-      // A price as a CSV file holds it ("￥1,280.00") is the page's plain number.
-      if (field == ItemField::Price) value = AsPlainNumber(value, currency);
+      // A price as lists write it ("￥1,280.00", "12.5元", "USD 3.20/个") is the page's
+      // plain number; a price in another currency is noted, one that is no number
+      // (TRUE, 面议) is reported and the item keeps its price.
+      if (field == ItemField::Price) {
+        const auto price = ReadListedPrice(value);
+        if (!price) {
+          result.nonNumberPrices.push_back(int(r) + 1);
+          continue;
+        }
+        if (!price->currency.empty() && !SameCurrency(price->currency, currency)) {
+          result.otherCurrencies.insert(price->currency);
+        }
+        value = price->number;
+      }
       if (field == ItemField::Weight) value = AsPlainNumber(value, "");
       if (grid.Item(k).Field(field).value == value) continue;
       const auto [c, row] = ProductGrid::CellOfField(field, k);
@@ -217,7 +323,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
 
   result.cut = table.cut;
   std::map<std::string, size_t> seen;  // the row each key came first in
-  for (size_t r = 1; r < table.rows.size(); ++r) {
+  for (size_t r = *headingRow + 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
     if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
     const std::string rowKey = key == TableKey::Number ? Lower(cell(r, ItemField::Number)) : picturePath(r);
@@ -287,6 +393,17 @@ std::string TableImportSummary(const TableImportResult& result) {
   }
   if (!result.repeatedColumns.empty()) {
     text += "这些列重复，只导入了前面的一列：" + NameList(result.repeatedColumns) + "。";
+  }
+  if (!result.nonNumberPrices.empty()) {
+    text += "表格中" + RowList(result.nonNumberPrices) + "的单价不是数字，没有导入。";
+  }
+  if (!result.otherCurrencies.empty()) {
+    text += "注意：表格中的价格是 " +
+            NameList({result.otherCurrencies.begin(), result.otherCurrencies.end()}) +
+            "，与页面的货币不同，已按数字导入。";
+  }
+  if (result.titleRows > 0) {
+    text += "表格前 " + std::to_string(result.titleRows) + " 行是标题，没有导入。";
   }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;

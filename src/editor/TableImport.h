@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,15 @@ struct Context;
 // the picture: its path when the cell names a folder, else its file name.
 enum class TableKey { Number, Picture };
 
+// The rows searched for the headings: a list's title rows (the firm, "2027春季报价")
+// stand above them.
+inline constexpr size_t kHeadingSearchRows = 20;
+
+struct TableImportOptions {
+  // Headings the user maps to a field ("备注" to the description), as written.
+  std::map<std::string, ItemField> headings;
+};
+
 struct TableImportResult {
   int updated = 0;                 // items whose fields changed
   int unchanged = 0;               // items matched that already held the row's values
@@ -26,20 +37,26 @@ struct TableImportResult {
   std::vector<std::string> ignoredColumns;   // headings no field goes by
   std::vector<std::string> repeatedColumns;  // a second column of a field (the first is used)
   int errorCells = 0;                        // error values (#DIV/0!) left out
+  int titleRows = 0;                         // rows above the headings
+  std::vector<int> nonNumberPrices;          // rows whose price is no number (TRUE, 面议)
+  std::set<std::string> otherCurrencies;     // currencies of prices other than the page's
   bool cut = false;                          // the table was read up to kMaxTableRows
 };
 
 // The field a heading names: 编号/number, 名称/name, 单价/price, 单位/unit, 重量/weight,
 // 规格/spec, 描述/description, 图片/picture (and their usual variants); none for
 // another heading.
-std::optional<ItemField> FieldOfHeading(std::string_view heading);
+std::optional<ItemField> FieldOfHeading(std::string_view heading,
+                                        const TableImportOptions& options = {});
 
 // Writes the table's values into the items its rows match, through the grid's field
-// writer; a row that matches no item but names a picture file (absolute, or beside the
+// writer. The headings are the first of the first 20 rows naming two known columns
+// (one, for a table of a single column); rows above them are the title; a row that matches no item but names a picture file (absolute, or beside the
 // table) becomes a new item. Empty cells leave the item's value as it is. Throws
-// UserError when the first row names no known column or lacks the key's column.
+// UserError when no row names a known column or the headings lack the key's column.
 TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
-                                   const std::string& tableFolder);
+                                   const std::string& tableFolder,
+                                   const TableImportOptions& options = {});
 
 // The summary shown after an import: "已更新 3 个商品，新增 1 个商品。……"
 std::string TableImportSummary(const TableImportResult& result);

@@ -290,6 +290,15 @@ TEST_F(Cli, ImportTableWritesAPriceListIntoThePage) {
   EXPECT_NE(items.out.find("2\t" + (work / "b.jpg") + "\tb\t玻璃瓶\t8.80\t"), std::string::npos) << items.out;
   EXPECT_NE(items.out.find("3\t" + (work / "c.jpg") + "\t\t新品\t2.00\t"), std::string::npos) << items.out;
   EXPECT_EQ(Call({"import-table", Page(), work / "价格表.csv", "--key", "size"}).exit, 2);
+
+  // A title above the headings, and 备注 read as the description when the user says so.
+  test::WriteBytes(work / "备注.csv",
+                   EncodeGb18030("2027春季报价,,\r\n编号,单价(元),备注\r\nb,9.90元,新款\r\n"));
+  const CliRun mapped = Call({"import-table", Page(), work / "备注.csv", "--map", "备注=description"});
+  EXPECT_EQ(mapped.err, "[从表格导入资料] 已更新 1 个商品，新增 0 个商品。表格前 1 行是标题，没有导入。\n");
+  EXPECT_NE(Call({"items", Page()}).out.find("\t9.90\t"), std::string::npos);
+  EXPECT_NE(Call({"items", Page()}).out.find("新款"), std::string::npos);
+  EXPECT_EQ(Call({"import-table", Page(), work / "备注.csv", "--map", "备注=colour"}).exit, 2);
 }
 
 TEST_F(Cli, FillSwapAndMove) {

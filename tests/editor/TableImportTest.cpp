@@ -213,7 +213,7 @@ TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
 
   for (const auto& [table, key, message] :
        {std::tuple{TableOf({{"Spalte", "Preis"}, {"1", "2"}}), TableKey::Number,
-                   "表格的第一行没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。"},
+                   "表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。"},
         std::tuple{TableOf({{"名称", "单价"}}), TableKey::Number, "表格中没有“编号”列，无法按编号对应商品。"},
         std::tuple{TableOf({{"型号", "名称", "Lieferant"}}), TableKey::Number,
                    "表格中没有“编号”列，无法按编号对应商品。这些列名不认识：型号、Lieferant。"},
@@ -290,9 +290,47 @@ TEST(TableImport, HeadingsInChineseAndEnglish) {
                         Case{"重量(克)", ItemField::Weight}, Case{"商品规格", ItemField::Spec},
                         Case{"规格：", ItemField::Spec}, Case{"DESCRIPTION", ItemField::Desc},
                         Case{"图片", ItemField::Picture}, Case{"备注", std::nullopt},
-                        Case{"产品", std::nullopt}}) {
+                        Case{"产品", std::nullopt}, Case{"规格型号", ItemField::Spec},
+                        Case{"型号规格", ItemField::Spec}, Case{"货号", ItemField::Number},
+                        Case{"出厂价", ItemField::Price}, Case{"报价", ItemField::Price},
+                        Case{"单价(元)", ItemField::Price}, Case{"单位", ItemField::Unit}}) {
     EXPECT_EQ(FieldOfHeading(c.heading), c.field) << c.heading;
   }
+  TableImportOptions mapped;
+  mapped.headings["备注"] = ItemField::Desc;
+  EXPECT_EQ(FieldOfHeading("备注", mapped), ItemField::Desc);
+}
+
+// A list as firms keep it: the firm's name and the list's title above the headings,
+// prices written with their currency and unit, a price that is no number.
+TEST(TableImport, TitleRowsCurrenciesAndPricesThatAreNoNumbers) {
+  TableFixture f;
+  f.page.StoreSetting("{货币符号}", "￥");
+  const PriceTable table = TableOf({{"华信贸易有限公司"},
+                                    {"2027春季报价", "", ""},
+                                    {"货号", "规格型号", "出厂价", "备注"},
+                                    {"A1", "20x30", "12.5元", "新款"},
+                                    {"A2", "", "¥12.5/个", ""},
+                                    {"A3", "", "TRUE", ""}});
+  TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
+  EXPECT_EQ(f.Value(1, ItemField::Price), "12.5");
+  EXPECT_EQ(f.Value(1, ItemField::Spec), "20x30");
+  EXPECT_EQ(f.Value(2, ItemField::Price), "12.5");
+  EXPECT_EQ(f.Value(3, ItemField::Price), "");  // TRUE is no price
+  EXPECT_EQ(f.Value(1, ItemField::Desc), "");
+  EXPECT_EQ(TableImportSummary(result),
+            "已更新 2 个商品，新增 0 个商品。1 个商品的资料与表格相同。这些列没有导入（列名不认识）：备注。"
+            "表格中第 6 行的单价不是数字，没有导入。表格前 2 行是标题，没有导入。");
+
+  // In dollars on a page in yuan: noted; 备注 mapped to the description by the user.
+  const PriceTable dollars = TableOf({{"编号", "单价", "备注"}, {"A1", "USD 3.20", "新款"}});
+  TableImportOptions options;
+  options.headings["备注"] = ItemField::Desc;
+  result = ImportPriceTable(f.grid, dollars, TableKey::Number, f.files.path(), options);
+  EXPECT_EQ(f.Value(1, ItemField::Price), "3.20");
+  EXPECT_EQ(f.Value(1, ItemField::Desc), "新款");
+  EXPECT_EQ(TableImportSummary(result),
+            "已更新 1 个商品，新增 0 个商品。注意：表格中的价格是 USD，与页面的货币不同，已按数字导入。");
 }
 
 }  // namespace
