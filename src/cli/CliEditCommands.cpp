@@ -125,11 +125,11 @@ int ImportTableCommand(const std::vector<std::string>& args, Context& context) {
   const std::string table = AbsolutePath(args[2]);
   PageSession session(context);
   session.Open(args[1]);
-  const TableImportResult result =
-      ImportPriceTable(session.grid, ReadPriceTable(table), key, FolderOf(table), options);
-  if (result.updated > 0 || result.added > 0) session.Save();
-  context.ui.Inform("从表格导入资料", TableImportSummary(result));
-  return result.updated > 0 || result.added > 0 || result.unchanged > 0 ? kExitOk : kExitFailed;
+  const WorkbookImport import =
+      ImportPriceTables(session.grid, ReadPriceTables(table), key, FolderOf(table), options);
+  if (import.Changed()) session.Save();
+  context.ui.Inform("从表格导入资料", WorkbookImportSummary(import));
+  return import.Matched() ? kExitOk : kExitFailed;
 }
 
 int SwapItemsCommand(const std::vector<std::string>& args, Context& context) {

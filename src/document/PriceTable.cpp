@@ -87,6 +87,13 @@ int ColumnOf(std::string_view reference) {
   return i == 0 ? -1 : column - 1;
 }
 
+// Column 2, row 6 (0-based) -> "C7".
+std::string CellName(size_t column, size_t row) {
+  std::string letters;
+  for (size_t c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  return letters + std::to_string(row + 1);
+}
+
 // The number formats of the workbook's cell styles, by the styles' index (a cell's
 // "s"); a style without one is General.
 std::vector<std::string> CellStyleFormats(zip_t* zip, const std::string& path) {
@@ -124,51 +131,9 @@ std::string NumberText(const std::string& stored, std::string_view format, bool 
   return FormatCellNumber(value, format, date1904);
 }
 
-PriceTable ReadWorkbook(const std::string& path) {
-  int error = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
-  if (!archive) throw UserError("表格文件已损坏：" + path);
-  zip_t* zip = archive.get();
-  // The first sheet: the workbook's first <sheet>, found through its relationship.
-  const auto workbookBytes = ReadPart(zip, "xl/workbook.xml", path);
-  if (!workbookBytes) throw UserError("不是Excel表格文件（.xlsx）：" + path);
-  const pugi::xml_document workbook = ParsePart(*workbookBytes, path);
-  std::string relation;
-  for (const pugi::xpath_node& node : workbook.select_nodes("//*[local-name()='sheet']")) {
-    for (const pugi::xml_attribute& attribute : node.node().attributes()) {
-      const std::string_view name = attribute.name();
-      if (name.size() >= 3 && name.substr(name.size() - 3) == ":id") relation = attribute.value();
-    }
-    break;
-  }
-  std::string sheetPart = "xl/worksheets/sheet1.xml";
-  if (const auto relsBytes = ReadPart(zip, "xl/_rels/workbook.xml.rels", path); relsBytes && !relation.empty()) {
-    const pugi::xml_document rels = ParsePart(*relsBytes, path);
-    for (const pugi::xml_node& rel : rels.document_element().children()) {
-      if (relation != rel.attribute("Id").value()) continue;
-      std::string target = rel.attribute("Target").value();
-      sheetPart = StartsWith(target, "/") ? target.substr(1) : "xl/" + target;
-    }
-  }
-  bool date1904 = false;
-  for (const pugi::xml_node& part : workbook.document_element().children()) {
-    if (Named(part, "workbookPr")) {
-      const std::string_view value = part.attribute("date1904").value();
-      date1904 = value == "1" || value == "true";
-    }
-  }
-  const std::vector<std::string> formats = CellStyleFormats(zip, path);
-  std::vector<std::string> shared;
-  if (const auto sharedBytes = ReadPart(zip, "xl/sharedStrings.xml", path)) {
-    const pugi::xml_document strings = ParsePart(*sharedBytes, path);
-    for (const pugi::xml_node& item : strings.document_element().children()) {
-      if (Named(item, "si")) shared.push_back(TextOf(item));
-    }
-  }
-  const auto sheetBytes = ReadPart(zip, sheetPart, path);
-  if (!sheetBytes) throw UserError("表格文件中没有工作表：" + path);
-  const pugi::xml_document sheet = ParsePart(*sheetBytes, path);
-
+// One sheet's cells, by the workbook's shared strings and number formats.
+PriceTable ReadSheet(const pugi::xml_document& sheet, const std::vector<std::string>& shared,
+                     const std::vector<std::string>& formats, bool date1904) {
   PriceTable table;
   size_t present = 0;
   constexpr long kMaxSheetRows = 1048576;  // the most a sheet has
@@ -195,13 +160,17 @@ PriceTable ReadWorkbook(const std::string& path) {
       if (column < 0) column = int(cells.size());
       const std::string type = cell.attribute("t").value();
       std::string value;
-      pugi::xml_node v;
+      pugi::xml_node v, formula;
       for (const pugi::xml_node& child : cell.children()) {
         if (Named(child, "v")) v = child;
+        if (Named(child, "f")) formula = child;
         if (Named(child, "is")) value = TextOf(child);
       }
       const std::string stored = v ? v.text().get() : "";
-      if (type == "s") {
+      if (formula && stored.empty() && type != "inlineStr") {
+        // Written by a program that computes nothing: the result is not in the file.
+        table.formulasWithoutValue.push_back(CellName(size_t(column), table.rows.size() - 1));
+      } else if (type == "s") {
         const size_t index = size_t(std::strtoul(stored.c_str(), nullptr, 10));
         value = index < shared.size() ? shared[index] : "";
       } else if (type == "str") {
@@ -220,6 +189,66 @@ PriceTable ReadWorkbook(const std::string& path) {
     }
   }
   return table;
+}
+
+std::vector<PriceTable> ReadWorkbook(const std::string& path) {
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+  if (!archive) throw UserError("表格文件已损坏：" + path);
+  zip_t* zip = archive.get();
+  const auto workbookBytes = ReadPart(zip, "xl/workbook.xml", path);
+  if (!workbookBytes) throw UserError("不是Excel表格文件（.xlsx）：" + path);
+  const pugi::xml_document workbook = ParsePart(*workbookBytes, path);
+  // The sheets in the workbook's order, each found through its relationship.
+  std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship
+  for (const pugi::xpath_node& node : workbook.select_nodes("//*[local-name()='sheet']")) {
+    std::string relation;
+    for (const pugi::xml_attribute& attribute : node.node().attributes()) {
+      const std::string_view name = attribute.name();
+      if (name.size() >= 3 && name.substr(name.size() - 3) == ":id") relation = attribute.value();
+    }
+    sheets.emplace_back(node.node().attribute("name").value(), relation);
+  }
+  std::map<std::string, std::string> targets;  // relationship -> part
+  if (const auto relsBytes = ReadPart(zip, "xl/_rels/workbook.xml.rels", path)) {
+    const pugi::xml_document rels = ParsePart(*relsBytes, path);
+    for (const pugi::xml_node& rel : rels.document_element().children()) {
+      const std::string target = rel.attribute("Target").value();
+      targets[rel.attribute("Id").value()] = StartsWith(target, "/") ? target.substr(1) : "xl/" + target;
+    }
+  }
+  bool date1904 = false;
+  for (const pugi::xml_node& part : workbook.document_element().children()) {
+    if (Named(part, "workbookPr")) {
+      const std::string_view value = part.attribute("date1904").value();
+      date1904 = value == "1" || value == "true";
+    }
+  }
+  const std::vector<std::string> formats = CellStyleFormats(zip, path);
+  std::vector<std::string> shared;
+  if (const auto sharedBytes = ReadPart(zip, "xl/sharedStrings.xml", path)) {
+    const pugi::xml_document strings = ParsePart(*sharedBytes, path);
+    for (const pugi::xml_node& item : strings.document_element().children()) {
+      if (Named(item, "si")) shared.push_back(TextOf(item));
+    }
+  }
+  if (sheets.empty()) sheets.emplace_back("Sheet1", "");
+  std::vector<PriceTable> tables;
+  size_t rows = 0;
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const auto target = targets.find(sheets[i].second);
+    const std::string part = target != targets.end() ? target->second
+                                                     : "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+    const auto sheetBytes = ReadPart(zip, part, path);
+    if (!sheetBytes) continue;  // a chart sheet, or a part the workbook lacks
+    PriceTable table = ReadSheet(ParsePart(*sheetBytes, path), shared, formats, date1904);
+    table.sheet = sheets[i].first;
+    rows += table.rows.size();
+    tables.push_back(std::move(table));
+    if (rows > kMaxTableRows) break;  // the whole workbook is one price list's size at most
+  }
+  if (tables.empty()) throw UserError("表格文件中没有工作表：" + path);
+  return tables;
 }
 
 }  // namespace
@@ -276,7 +305,7 @@ PriceTable ParseCsv(const std::string& text) {
   return table;
 }
 
-PriceTable ReadPriceTable(const std::string& path) {
+std::vector<PriceTable> ReadPriceTables(const std::string& path) {
   if (!FileExists(path)) throw UserError("表格文件不存在：" + path);
   char head[2] = {};
   std::ifstream(path, std::ios::binary).read(head, 2);
@@ -290,7 +319,15 @@ PriceTable ReadPriceTable(const std::string& path) {
   if (bytes.find('\0') != std::string::npos) {
     throw UserError("不是表格文件（请选择 .xlsx 或 .csv 文件）：" + path);
   }
-  return ParseCsv(IsValidUtf8(bytes) ? bytes : DecodeGb18030(bytes).utf8);
+  // A CSV file is one sheet, named after the file.
+  PriceTable table = ParseCsv(IsValidUtf8(bytes) ? bytes : DecodeGb18030(bytes).utf8);
+  const std::string name = FileNameOf(path);
+  table.sheet = name.substr(0, name.size() - ExtensionOf(name).size());
+  return {std::move(table)};
+}
+
+PriceTable ReadPriceTable(const std::string& path) {
+  return ReadPriceTables(path).front();
 }
 
 }  // namespace pagora

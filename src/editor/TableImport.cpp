@@ -322,6 +322,8 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   };
 
   result.cut = table.cut;
+  result.sheet = table.sheet;
+  result.formulaCells = table.formulasWithoutValue;
   std::map<std::string, size_t> seen;  // the row each key came first in
   for (size_t r = *headingRow + 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
@@ -402,10 +404,57 @@ std::string TableImportSummary(const TableImportResult& result) {
             NameList({result.otherCurrencies.begin(), result.otherCurrencies.end()}) +
             "，与页面的货币不同，已按数字导入。";
   }
+  if (!result.formulaCells.empty()) {
+    text += "表格 " + result.sheet + " 的 " + NameList(result.formulaCells) +
+            " 是公式，没有保存结果：请在表格程序中保存一次再导入。";
+  }
   if (result.titleRows > 0) {
     text += "表格前 " + std::to_string(result.titleRows) + " 行是标题，没有导入。";
   }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
+  return text;
+}
+
+bool WorkbookImport::Changed() const {
+  return std::any_of(sheets.begin(), sheets.end(),
+                     [](const TableImportResult& r) { return r.updated > 0 || r.added > 0; });
+}
+
+bool WorkbookImport::Matched() const {
+  return std::any_of(sheets.begin(), sheets.end(), [](const TableImportResult& r) {
+    return r.updated > 0 || r.added > 0 || r.unchanged > 0;
+  });
+}
+
+WorkbookImport ImportPriceTables(ProductGrid& grid, const std::vector<PriceTable>& tables,
+                                 TableKey key, const std::string& tableFolder,
+                                 const TableImportOptions& options) {
+  WorkbookImport import;
+  if (tables.size() == 1) {
+    import.sheets.push_back(ImportPriceTable(grid, tables.front(), key, tableFolder, options));
+    return import;
+  }
+  for (const PriceTable& table : tables) {
+    try {
+      import.sheets.push_back(ImportPriceTable(grid, table, key, tableFolder, options));
+    } catch (const UserError& error) {
+      // A sheet of notes, a chart's data: said, and the other sheets are read.
+      import.skipped.emplace_back(table.sheet, error.what());
+    }
+  }
+  if (import.sheets.empty()) {
+    throw UserError("表格中没有可以导入的工作表：" + import.skipped.front().second);
+  }
+  return import;
+}
+
+std::string WorkbookImportSummary(const WorkbookImport& import) {
+  if (import.sheets.size() == 1 && import.skipped.empty()) return TableImportSummary(import.sheets.front());
+  std::string text;
+  for (const TableImportResult& sheet : import.sheets) {
+    text += "工作表“" + sheet.sheet + "”：" + TableImportSummary(sheet);
+  }
+  for (const auto& [sheet, why] : import.skipped) text += "工作表“" + sheet + "”没有读取：" + why;
   return text;
 }
 
@@ -415,14 +464,19 @@ void ImportTableCommand(ProductGrid& grid, Context& context) {
   request.filter = "表格文件|*.xlsx;*.csv|所有文件|*";
   const std::vector<std::string> chosen = context.ui.ChooseOpenFiles(request);
   if (chosen.empty()) return;
-  const PriceTable table = ReadPriceTable(chosen[0]);
+  const std::vector<PriceTable> tables = ReadPriceTables(chosen[0]);
+  // By number when the list has a number column, else by picture.
   bool hasNumber = false;
-  if (!table.rows.empty()) {
-    for (const std::string& heading : table.rows[0]) hasNumber |= FieldOfHeading(heading) == ItemField::Number;
+  for (const PriceTable& table : tables) {
+    for (size_t r = 0; r < table.rows.size() && r < kHeadingSearchRows; ++r) {
+      for (const std::string& heading : table.rows[r]) {
+        hasNumber |= FieldOfHeading(heading) == ItemField::Number;
+      }
+    }
   }
-  const TableImportResult result = ImportPriceTable(
-      grid, table, hasNumber ? TableKey::Number : TableKey::Picture, FolderOf(chosen[0]));
-  context.ui.Inform("从表格导入资料", TableImportSummary(result));
+  const WorkbookImport import = ImportPriceTables(
+      grid, tables, hasNumber ? TableKey::Number : TableKey::Picture, FolderOf(chosen[0]));
+  context.ui.Inform("从表格导入资料", WorkbookImportSummary(import));
 }
 
 }  // namespace pagora

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct TableImportResult {
   int titleRows = 0;                         // rows above the headings
   std::vector<int> nonNumberPrices;          // rows whose price is no number (TRUE, 面议)
   std::set<std::string> otherCurrencies;     // currencies of prices other than the page's
+  std::string sheet;                         // the sheet's name
+  std::vector<std::string> formulaCells;     // "C7": formulas without a stored result
   bool cut = false;                          // the table was read up to kMaxTableRows
 };
 
@@ -60,6 +63,21 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
 
 // The summary shown after an import: "已更新 3 个商品，新增 1 个商品。……"
 std::string TableImportSummary(const TableImportResult& result);
+
+// Every sheet of a workbook, in order. A sheet without headings is skipped and named;
+// one sheet alone throws as ImportPriceTable does.
+struct WorkbookImport {
+  std::vector<TableImportResult> sheets;  // the sheets read
+  // The other sheets, with why: 说明, "表格的前 20 行中没有……"
+  std::vector<std::pair<std::string, std::string>> skipped;
+  bool Changed() const;                   // any item updated or added
+  bool Matched() const;                   // any row found its item
+};
+WorkbookImport ImportPriceTables(ProductGrid& grid, const std::vector<PriceTable>& tables,
+                                 TableKey key, const std::string& tableFolder,
+                                 const TableImportOptions& options = {});
+// Each sheet's summary after its name; one sheet's as TableImportSummary says it.
+std::string WorkbookImportSummary(const WorkbookImport& import);
 
 // "从表格导入资料……": asks for the file, imports by number when the table has a
 // number column (else by picture) and shows the summary.

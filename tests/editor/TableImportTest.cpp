@@ -278,6 +278,44 @@ TEST(TableImport, RepeatedRowsSharedNumbersAndErrorCells) {
             "有 2 个单元格是错误值（如 #DIV/0!），没有导入。这些列重复，只导入了前面的一列：品名。");
 }
 
+// A workbook as a firm's program writes it: a merged title above the headings, two
+// sheets of products, a sheet of notes, and a formula whose result the file lacks.
+TEST(TableImport, EverySheetOfAWorkbookWithItsTitleAndFormulas) {
+  TableFixture f;
+  const std::string script = R"py(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '第一页'
+ws['A1'] = '华信贸易 2027春季报价'
+ws.merge_cells('A1:D1')
+ws.append(['货号', '品名', '单价(元)', '规格型号'])
+ws.append(['A1', '保温杯', 12.5, '500ml'])
+ws.append(['A2', '茶杯', '=C3*2', '300ml'])
+second = wb.create_sheet('第二页')
+second.append(['编号', '单价'])
+second.append(['A3', 8])
+notes = wb.create_sheet('说明')
+notes['A1'] = '价格含税，运费另计。'
+wb.save(sys.argv[1])
+)py";
+  test::WriteBytes(f.files / "make.py", script);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + (f.files / "make.py") + "' '" + (f.files / "list.xlsx") + "'").c_str()), 0);
+  const std::vector<PriceTable> tables = ReadPriceTables(f.files / "list.xlsx");
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].formulasWithoutValue, std::vector<std::string>{"C4"});
+  const WorkbookImport import = ImportPriceTables(f.grid, tables, TableKey::Number, f.files.path());
+  EXPECT_EQ(f.Value(1, ItemField::Price), "12.5");
+  EXPECT_EQ(f.Value(1, ItemField::Spec), "500ml");
+  EXPECT_EQ(f.Value(2, ItemField::Name), "茶杯");
+  EXPECT_EQ(f.Value(2, ItemField::Price), "");  // the formula's result is not in the file
+  EXPECT_EQ(f.Value(3, ItemField::Price), "8");
+  EXPECT_EQ(WorkbookImportSummary(import),
+            "工作表“第一页”：已更新 2 个商品，新增 0 个商品。"
+            "表格 第一页 的 C4 是公式，没有保存结果：请在表格程序中保存一次再导入。表格前 1 行是标题，没有导入。"
+            "工作表“第二页”：已更新 1 个商品，新增 0 个商品。"
+            "工作表“说明”没有读取：表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
+}
+
 TEST(TableImport, HeadingsInChineseAndEnglish) {
   struct Case {
     const char* heading;
