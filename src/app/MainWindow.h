@@ -106,8 +106,9 @@ class MainWindow final : public QMainWindow {
   QWidget* BuildGridPanel();
   void BuildMenus();
   void BuildOutputPopup();
+  // `stepName` names the undo step when the caption would not (default: the caption).
   QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,
-                      const QKeySequence& key = {});
+                      const QKeySequence& key = {}, const QString& stepName = {});
   void SetHint(QWidget* widget, const QString& hint);
   void ShowBrowserPane();
 

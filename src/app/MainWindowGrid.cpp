@@ -69,7 +69,9 @@ void MainWindow::ShowGridMenu(const QPoint& globalPos, bool fromButton) {
 }
 
 void MainWindow::RunGridEntry(const GridMenuEntry& entry) {
-  const QString step = StepName(QString::fromUtf8(entry.caption ? entry.caption : ""));
+  const QString step = entry.command == GridMenuCommand::ImportTable
+                           ? kTableImportStep
+                           : StepName(QString::fromUtf8(entry.caption ? entry.caption : ""));
   Run([this, &entry] {
     ProductGrid& grid = session_.grid;
     switch (entry.command) {

@@ -14,6 +14,7 @@
 #include "editor/BookOperations.h"
 #include "editor/BulkCommands.h"
 #include "editor/GridCommands.h"
+#include "editor/TableImport.h"
 #include "editor/MenuState.h"
 #include "editor/OutputCommands.h"
 #include "editor/SaveFlows.h"
@@ -23,10 +24,10 @@
 namespace pagora {
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,
-                                const QKeySequence& key) {
+                                const QKeySequence& key, const QString& stepName) {
   QAction* action = menu->addAction(caption);
   if (!key.isEmpty()) action->setShortcut(key);
-  const QString step = StepName(caption);
+  const QString step = stepName.isEmpty() ? StepName(caption) : stepName;
   connect(action, &QAction::triggered, this, [this, command, step] { Run(command, step); });
   return action;
 }
@@ -78,6 +79,9 @@ void MainWindow::BuildMenus() {
              [this] { SwapCommand(session_.grid, context_, true); });
   AddCommand(edit, QStringLiteral("交换资料顺序……"),
              [this] { SwapCommand(session_.grid, context_, false); });
+  AddCommand(
+      edit, QStringLiteral("从表格导入资料……"), [this] { ImportTableCommand(session_.grid, context_); },
+      {}, kTableImportStep);
   edit->addSeparator();
   // The standard edit actions go to whatever edit box has the focus.
   const std::pair<const char*, const char*> standard[] = {

@@ -17,6 +17,8 @@ struct PageChange;
 // The name of the undo step a command makes: its menu caption without the "……" that
 // says a dialog follows.
 QString StepName(QString caption);
+// The step of an import from a price list, however it was started.
+inline const QString kTableImportStep = QStringLiteral("从表格导入");
 
 // Undo and redo of the open page. Every change the window makes to the page text
 // becomes one step: a command (paste, fill, swap, delete, the settings dialog ...) or

@@ -8,9 +8,12 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QMessageBox>
+#include <QFileDialog>
 #include <QStatusBar>
 #include <QLabel>
 
+#include "base/Gb18030.h"
 #include "app/CellEditors.h"
 #include "app/GridModel.h"
 #include "app/PageHistory.h"
@@ -34,6 +37,7 @@ class EditingTest : public QObject {
   void TabAndEnterMoveBetweenTheFields();
   void TextDroppedFromAnotherProgramLandsInTheCellUnderThePointer();
   void ThePageTextFollowsTheCurrentCell();
+  void APriceListImportIsOneStep();
 };
 
 namespace {
@@ -395,6 +399,49 @@ void EditingTest::ThePageTextFollowsTheCurrentCell() {
   QCOMPARE(shownLine(), lineOf(3, 7));
   Undo();  // back where the undone typing was
   QCOMPARE(shownLine(), lineOf(5, 2));
+}
+
+// "从表格导入资料……" of the edit menu: the file chosen, the summary in a box, and the
+// whole import taken back by one undo.
+void EditingTest::APriceListImportIsOneStep() {
+  GridWindow w;
+  w.Focus(3, 1);
+  QTest::keyClicks(QApplication::focusWidget(), "A1");
+  w.Focus(3, ProductGrid::FirstRowOfItem(2));
+  QTest::keyClicks(QApplication::focusWidget(), "A2");
+  w.Focus(3, 1);
+  const Lines before = w.window.Session().page.Text();
+  test::WriteBytes(w.dir / "价格表.csv", EncodeGb18030("春季报价,,\r\n编号,单价,名称\r\nA1,9.90,杯\r\nA2,¥3.50,碗\r\n"));
+  QString summary;
+  const QString table = QString::fromStdString(w.dir / "价格表.csv");
+  std::function<void()> answer = [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      dialog->selectFile(table);
+      QMetaObject::invokeMethod(dialog, "accept");
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      summary = box->text();
+      box->close();
+      return;
+    }
+    QTimer::singleShot(10, answer);
+  };
+  QTimer::singleShot(0, answer);
+  QAction* import = nullptr;
+  for (QAction* action : w.window.menuBar()->findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("从表格导入资料……")) import = action;
+  }
+  QVERIFY(import);
+  import->trigger();
+  QCOMPARE(summary, QStringLiteral("已更新 2 个商品，新增 0 个商品。表格前 1 行是标题，没有导入。"));
+  QCOMPARE(w.window.Session().grid.Item(2).Field(ItemField::Price).value, std::string("3.50"));
+  QCOMPARE(w.window.UndoAction()->text(), QStringLiteral("撤销 从表格导入"));
+  QApplication::setActiveWindow(&w.window);
+  w.grid.setFocus();
+  Undo();
+  QVERIFY(w.window.Session().page.Text() == before);
+  std::string why;
+  QVERIFY2(GridShowsText(w, before, why), why.c_str());
 }
 
 }  // namespace pagora
