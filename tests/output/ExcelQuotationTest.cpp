@@ -31,6 +31,10 @@ for ws in wb.worksheets:
         cells = [(c.coordinate, c.value, c.number_format) for c in row if c.value is not None]
         for coordinate, value, fmt in cells:
             print('cell', coordinate, repr(value), fmt if fmt != 'General' else '')
+        for c in row:
+            if c.value is not None and c.row > 4:
+                a = c.alignment
+                print('align', c.coordinate, a.horizontal, a.vertical, int(a.indent or 0))
     for image in ws._images:
         a = image.anchor._from
         print('picture row', a.row + 1, 'col', a.col, image.width, 'x', image.height)
@@ -125,7 +129,12 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
         // Pictures scaled into their rows, never the photo itself; none for a missing
         // or unreadable file. A photo is shown at 160 x 107 with twice the pixels, to
         // print sharp; a small picture at its own size.
-        "picture row 6 col 0 320 x 213", "shown 160 x 107", "picture row 7 col 0 60 x 90", "shown 60 x 90"}) {
+        "picture row 6 col 0 320 x 213", "shown 160 x 107", "picture row 7 col 0 60 x 90", "shown 60 x 90",
+        // Every cell of a row centred on its height; texts in from the left, prices in
+        // from the right, units and weights centred between them.
+        "align B6 left center 1", "align C6 left center 1", "align D6 right center 1",
+        "align E6 center center 0", "align F6 center center 0", "align G6 left center 1",
+        "align H6 left center 1", "align D7 left center 1", "align F7 center center 0"}) {
     EXPECT_TRUE(Has(read, line)) << line;
   }
   EXPECT_EQ(read.find("picture row 8"), std::string::npos);
@@ -151,12 +160,13 @@ TEST(ExcelQuotation, APageAndABookFromTheOutputs) {
   const std::string xlsx = f.Output(PageOutputRequest::Xlsx);
   EXPECT_EQ(xlsx, f.PageDir() + "Q1.xlsx");
   const std::string page = Read(xlsx, f.work / "page.txt");
-  // Details that belong together share a line, so the frozen header row stays near
-  // the top; the customer's contact and the firm's are told apart; the catalog's
-  // description is the remark under the table.
+  // The number and the date each in a cell of its own; the firm's details that belong
+  // together share a line, so the frozen header row stays near the top; the
+  // customer's contact and the firm's are told apart; the catalog's description is the
+  // remark under the table.
   for (const std::string line :
-       {"cell A1 '样品' ", "cell A2 '报价单号：' ", "cell B2 'Q1\\u3000日期：2026-03-09' ", "cell A3 '客户联系人：' ",
-        "cell B3 'Anna Weber' ", "cell E3 '联系人：' ", "cell F3 '王丽' ", "cell E4 '地址：' ",
+       {"cell A1 '样品' ", "cell A2 '报价单号：' ", "cell B2 'Q1' ", "cell A3 '日期：' ",
+        "cell B3 '2026-03-09' ", "cell A4 '客户联系人：' ", "cell B4 'Anna Weber' ", "cell E3 '联系人：' ", "cell F3 '王丽' ", "cell E4 '地址：' ",
         "cell F4 '宁波市贸城西路88号\\u3000邮编：315100' ", "freeze A7", "picture row 7 col 0 320 x 240",
         "picture row 8 col 0 320 x 240", "shown 160 x 120", "cell A10 '说明：' ", "cell B10 '2027年春季新品\\n价格含税' "}) {
     EXPECT_TRUE(Has(page, line)) << line << "\n" << page;

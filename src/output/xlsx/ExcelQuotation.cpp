@@ -120,7 +120,8 @@ class Workbook {
 };
 
 struct Formats {
-  lxw_format *title, *description, *label, *value, *header, *text, *wrapped, *price, *plainNumber;
+  lxw_format *title, *description, *label, *value, *header, *text, *wrapped, *price, *plainNumber,
+      *shortText;
 };
 
 Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::string& currency, int decimals) {
@@ -147,12 +148,23 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   formats.header = cell(make(10, true));
   format_set_align(formats.header, LXW_ALIGN_CENTER);
   format_set_bg_color(formats.header, 0xE8EEF4);
+  // Every cell of a row is centred on the row's height; texts start a little in from
+  // the left border and prices end a little before the right one, so a price and its
+  // unit, a weight and the specification beside it never read as one.
   formats.text = cell(make(10, false));
   format_set_text_wrap(formats.text);
+  format_set_align(formats.text, LXW_ALIGN_LEFT);
+  format_set_indent(formats.text, 1);
   formats.wrapped = cell(make(10, false));
   format_set_text_wrap(formats.wrapped);
-  format_set_align(formats.wrapped, LXW_ALIGN_VERTICAL_TOP);
+  format_set_align(formats.wrapped, LXW_ALIGN_LEFT);
+  format_set_indent(formats.wrapped, 1);
+  // Units and weights: short, centred in their narrow columns.
+  formats.shortText = cell(make(10, false));
+  format_set_align(formats.shortText, LXW_ALIGN_CENTER);
   formats.price = cell(make(10, false));
+  format_set_align(formats.price, LXW_ALIGN_RIGHT);
+  format_set_indent(formats.price, 1);
   // The currency sign as a literal: "￥"#,##0.00.
   const std::string sign = ReplaceAll(currency, "\"", "");
   const std::string numberFormat = (sign.empty() ? "" : "\"" + sign + "\"") + "#,##0." + std::string(size_t(decimals), '0');
@@ -160,6 +172,7 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   formats.plainNumber = cell(make(10, false));
   // General: "1.5" and "10" (a "0.###" format would show "10.").
   format_set_num_format(formats.plainNumber, "General");
+  format_set_align(formats.plainNumber, LXW_ALIGN_CENTER);
   return formats;
 }
 
@@ -244,8 +257,10 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
           continue;
         }
       }
-      Check(worksheet_write_string(ws, r, c, value.c_str(), field == ItemField::Desc ? f.wrapped : f.text),
-            "text");
+      lxw_format* format = field == ItemField::Desc                                     ? f.wrapped
+                           : field == ItemField::Unit || field == ItemField::Weight ? f.shortText
+                                                                                    : f.text;
+      Check(worksheet_write_string(ws, r, c, value.c_str(), format), "text");
     }
     Check(worksheet_write_blank(ws, r, 0, f.text), "picture cell");
     height = std::min(height, kMaxRowPoints);  // the spreadsheet's limit; the picture is centred in it
@@ -342,8 +357,10 @@ QuotationSheet QuotationSheetOfPage(const CatalogPage& page, std::vector<Product
       to.emplace_back(label, other.empty() ? first : first + (en ? "   " : "　") + secondLabel + (en ? " " : "") + other);
     }
   };
-  add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number, en ? "Date:" : "日期：",
-      setting("{日期}"));
+  // The quotation's number and date each in a cell of its own: the customer files by
+  // the one and reads the other.
+  add(sheet.customer, en ? "Quotation No.:" : "报价单号：", sheet.number);
+  add(sheet.customer, en ? "Date:" : "日期：", setting("{日期}"));
   add(sheet.customer, en ? "Customer:" : "客户：", setting("{客户公司名}"));
   // "客户联系人": the firm's own contact is on the right, under "联系人".
   add(sheet.customer, en ? "Attention:" : "客户联系人：", setting("{客户名称}"),
