@@ -181,6 +181,8 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImp
   return found->second;
 }
 
+namespace {
+
 std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOptions& options) {
   auto known = [&](size_t r) {
     std::set<ItemField> fields;
@@ -199,6 +201,8 @@ std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOpt
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
                                    const std::string& tableFolder, const TableImportOptions& options) {
@@ -474,8 +478,34 @@ void ImportTableCommand(ProductGrid& grid, Context& context) {
       }
     }
   }
+  // A column the program does not know ("备注") goes into the description when the
+  // clerk says so and the list has no description of its own.
+  TableImportOptions options;
+  bool hasDescription = false;
+  std::vector<std::string> unknown;
+  for (const PriceTable& table : tables) {
+    const auto row = HeadingRowOf(table, options);
+    if (!row) continue;
+    for (const std::string& cell : table.rows[*row]) {
+      const std::string heading(TrimBlanks(cell));
+      const auto field = FieldOfHeading(heading);
+      hasDescription |= field == ItemField::Desc;
+      if (!field && !heading.empty() &&
+          std::find(unknown.begin(), unknown.end(), heading) == unknown.end()) {
+        unknown.push_back(heading);
+      }
+    }
+  }
+  for (size_t i = 0; !hasDescription && i < unknown.size() && i < 3; ++i) {
+    if (context.ui.AskYesNo("从表格导入资料",
+                            "表格中的“" + unknown[i] + "”列没有对应的商品资料。是否把它导入为商品的描述？",
+                            MessageIcon::Question)) {
+      options.headings[unknown[i]] = ItemField::Desc;
+      break;
+    }
+  }
   const WorkbookImport import = ImportPriceTables(
-      grid, tables, hasNumber ? TableKey::Number : TableKey::Picture, FolderOf(chosen[0]));
+      grid, tables, hasNumber ? TableKey::Number : TableKey::Picture, FolderOf(chosen[0]), options);
   context.ui.Inform("从表格导入资料", WorkbookImportSummary(import));
 }
 

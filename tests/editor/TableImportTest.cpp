@@ -316,6 +316,22 @@ wb.save(sys.argv[1])
             "工作表“说明”没有读取：表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
 }
 
+// In the window: a column it does not know goes into the description when the clerk
+// answers Yes, and stays out on No.
+TEST(TableImport, TheWindowAsksForAColumnItDoesNotKnow) {
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    TableFixture f;
+    test::WriteBytes(f.files / "备注.csv", EncodeGb18030("编号,单价,备注\r\nA1,2.00,新款\r\n"));
+    f.t.ui.openFiles = {{f.files / "备注.csv"}};
+    f.t.ui.answers = {answer};
+    ImportTableCommand(f.grid, f.t.context);
+    EXPECT_EQ(f.t.ui.messages.front(),
+              "[从表格导入资料] 表格中的“备注”列没有对应的商品资料。是否把它导入为商品的描述？");
+    EXPECT_EQ(f.Value(1, ItemField::Desc), answer == Answer::Yes ? "新款" : "");
+    EXPECT_EQ(f.Value(1, ItemField::Price), "2.00");
+  }
+}
+
 TEST(TableImport, HeadingsInChineseAndEnglish) {
   struct Case {
     const char* heading;
