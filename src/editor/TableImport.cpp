@@ -14,32 +14,6 @@
 namespace pagora {
 namespace {
 
-// Without the blanks around it, the no-break space of text from the web and the
-// full-width space of Chinese input included.
-std::string_view TrimBlanks(std::string_view text) {
-  for (bool changed = true; changed;) {
-    changed = false;
-    text = Trim(text);
-    for (const std::string_view blank : {"\xC2\xA0", "\xE3\x80\x80"}) {
-      if (StartsWith(text, blank)) {
-        text.remove_prefix(blank.size());
-        changed = true;
-      }
-      if (text.size() >= blank.size() && text.substr(text.size() - blank.size()) == blank) {
-        text.remove_suffix(blank.size());
-        changed = true;
-      }
-    }
-  }
-  return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(TrimBlanks(text));
-  std::transform(lower.begin(), lower.end(), lower.begin(), ToLowerAscii);
-  return lower;
-}
-
 // A picture path with "/" between its folders, whichever separator it was written
 // with, and without "." and ".." steps.
 std::string Slashed(std::string path) {
@@ -49,7 +23,7 @@ std::string Slashed(std::string path) {
 }
 
 // The file name of a picture path, lower case.
-std::string PictureKey(const std::string& path) { return Lower(FileNameOf(Slashed(path))); }
+std::string PictureKey(const std::string& path) { return LowerCell(FileNameOf(Slashed(path))); }
 
 // "型号、Lieferant": the names one after another.
 std::string NameList(const std::vector<std::string>& names) {
@@ -64,142 +38,6 @@ std::string RowList(const std::vector<int>& rows) {
   for (size_t i = 0; i < rows.size() && i < 20; ++i) text += (i ? "、" : "") + std::to_string(rows[i]);
   text += rows.size() > 20 ? " 等 " + std::to_string(rows.size()) + " 行" : " 行";
   return text;
-}
-
-struct ListedPrice {
-  std::string number;    // plain: "1280.00"
-  std::string currency;  // as written before or after it: "USD", "￥", "元"; empty for none
-};
-
-// The currencies price lists write, the same ones together.
-const std::vector<std::vector<std::string_view>>& CurrencyNames() {
-  static const std::vector<std::vector<std::string_view>> names = {
-      {"￥", "¥", "元", "rmb", "cny", "人民币"},
-      {"us$", "usd", "$", "美元"},
-      {"hk$", "hkd", "港币"},
-      {"€", "eur", "欧元"},
-      {"£", "gbp", "英镑"},
-  };
-  return names;
-}
-
-// Which group of CurrencyNames a name is in, or -1.
-int CurrencyGroup(std::string_view name) {
-  const std::string lower = Lower(name);
-  const auto& groups = CurrencyNames();
-  for (size_t g = 0; g < groups.size(); ++g) {
-    for (const std::string_view n : groups[g]) {
-      if (lower == n) return int(g);
-    }
-  }
-  return -1;
-}
-
-bool SameCurrency(std::string_view a, std::string_view b) {
-  if (Lower(a) == Lower(b)) return true;
-  const int group = CurrencyGroup(a);
-  return group >= 0 && group == CurrencyGroup(b);
-}
-
-// A price cell: a plain number with a currency before it ("¥12.5", "USD 3.20") and a
-// unit after it ("12.5元", "¥12.5/个", "3.20 USD/pc"); nullopt for anything else.
-std::optional<ListedPrice> ReadListedPrice(std::string_view cell) {
-  std::string_view rest = TrimBlanks(cell);
-  ListedPrice price;
-  // "/个", "/pc": the unit the price is for.
-  if (const size_t slash = rest.find('/'); slash != std::string_view::npos) rest = TrimBlanks(rest.substr(0, slash));
-  auto takeCurrency = [&](bool front) {
-    for (const auto& group : CurrencyNames()) {
-      for (const std::string_view name : group) {
-        const std::string lower = Lower(rest);
-        if (front ? StartsWith(lower, name) : lower.size() >= name.size() &&
-                                                   lower.compare(lower.size() - name.size(), name.size(), name) == 0) {
-          price.currency = std::string(front ? rest.substr(0, name.size()) : rest.substr(rest.size() - name.size()));
-          rest = TrimBlanks(front ? rest.substr(name.size()) : rest.substr(0, rest.size() - name.size()));
-          return;
-        }
-      }
-    }
-  };
-  takeCurrency(true);
-  if (price.currency.empty()) takeCurrency(false);
-  if (!IsPlainNumber(rest)) return std::nullopt;
-  price.number = AsPlainNumber(rest, "");
-  return price;
-}
-
-}  // namespace
-
-std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImportOptions& options) {
-  // The user's own mapping ("备注=description") goes first, by the heading as written.
-  if (const auto mapped = options.headings.find(std::string(TrimBlanks(heading)));
-      mapped != options.headings.end()) {
-    return mapped->second;
-  }
-  std::string key = Lower(heading);
-  // "编号：", "Price:", "单价(元)", "Weight (g)": the name before any colon or unit.
-  for (const std::string_view end : {"：", ":", "（", "(", "/"}) {
-    if (const size_t at = key.find(end); at != std::string::npos && at > 0) key.resize(at);
-  }
-  key = std::string(Trim(key));
-  // "产品编号", "商品名称": the field's name after what it is of.
-  for (const std::string_view of : {"产品", "商品", "货品"}) {
-    if (StartsWith(key, of) && key.size() > of.size()) key.erase(0, of.size());
-  }
-  static const std::map<std::string, ItemField> kNames = {
-      {"编号", ItemField::Number},          {"货号", ItemField::Number},
-      {"款号", ItemField::Number},          {"品号", ItemField::Number},
-      {"number", ItemField::Number},        {"no.", ItemField::Number},
-      {"no", ItemField::Number},            {"item no.", ItemField::Number},
-      {"item no", ItemField::Number},       {"item number", ItemField::Number},
-      {"item", ItemField::Number},          {"sku", ItemField::Number},
-      {"code", ItemField::Number},          {"product code", ItemField::Number},
-      {"名称", ItemField::Name},            {"品名", ItemField::Name},
-      {"name", ItemField::Name},            {"product name", ItemField::Name},
-      {"item name", ItemField::Name},       {"product", ItemField::Name},
-      {"单价", ItemField::Price},           {"价格", ItemField::Price},
-      {"售价", ItemField::Price},           {"报价", ItemField::Price},
-      {"price", ItemField::Price},          {"unit price", ItemField::Price},
-      {"单位", ItemField::Unit},            {"计量单位", ItemField::Unit},
-      {"unit", ItemField::Unit},            {"fob价", ItemField::Price},
-      {"fob price", ItemField::Price},
-      {"重量", ItemField::Weight},          {"毛重", ItemField::Weight},
-      {"净重", ItemField::Weight},          {"weight", ItemField::Weight},
-      {"gross weight", ItemField::Weight},  {"net weight", ItemField::Weight},
-      {"规格", ItemField::Spec},            {"尺寸", ItemField::Spec},
-      {"规格型号", ItemField::Spec},        {"型号规格", ItemField::Spec},
-      {"出厂价", ItemField::Price},         {"批发价", ItemField::Price},
-      {"含税单价", ItemField::Price},       {"商品编码", ItemField::Number},
-      {"spec", ItemField::Spec},            {"specification", ItemField::Spec},
-      {"size", ItemField::Spec},            {"描述", ItemField::Desc},
-      {"说明", ItemField::Desc},            {"description", ItemField::Desc},
-      {"图片", ItemField::Picture},         {"照片", ItemField::Picture},
-      {"picture", ItemField::Picture},      {"image", ItemField::Picture},
-      {"photo", ItemField::Picture}};
-  const auto found = kNames.find(key);
-  if (found == kNames.end()) return std::nullopt;
-  return found->second;
-}
-
-namespace {
-
-std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOptions& options) {
-  auto known = [&](size_t r) {
-    std::set<ItemField> fields;
-    for (const std::string& cell : table.rows[r]) {
-      if (const auto field = FieldOfHeading(cell, options)) fields.insert(*field);
-    }
-    return fields.size();
-  };
-  const size_t limit = std::min<size_t>(table.rows.size(), kHeadingSearchRows);
-  for (size_t r = 0; r < limit; ++r) {
-    if (known(r) >= 2) return r;
-  }
-  // A table of one column (pictures only): its first row naming it.
-  for (size_t r = 0; r < limit; ++r) {
-    if (known(r) == 1) return r;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -218,7 +56,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   std::map<ItemField, size_t> columns;
   const std::vector<std::string>& headings = table.rows[*headingRow];
   for (size_t c = 0; c < headings.size(); ++c) {
-    const std::string heading(TrimBlanks(headings[c]));
+    const std::string heading(TrimmedCell(headings[c]));
     const auto field = FieldOfHeading(heading, options);
     if (field && !columns.count(*field)) {
       columns[*field] = c;
@@ -240,7 +78,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
     const auto column = columns.find(field);
     const std::vector<std::string>& row = table.rows[r];
     if (column == columns.end() || column->second >= row.size()) return {};
-    return std::string(TrimBlanks(row[column->second]));
+    return std::string(TrimmedCell(row[column->second]));
   };
   // A picture cell as a path: relative to the table's folder, "/" between folders.
   auto picturePath = [&](size_t r) {
@@ -254,7 +92,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   std::multimap<std::string, int> items;
   auto keyOf = [&](int k) {
     const ProductItem& item = grid.Item(k);
-    return key == TableKey::Number ? Lower(item.Field(ItemField::Number).value) : PictureKey(item.picture);
+    return key == TableKey::Number ? LowerCell(item.Field(ItemField::Number).value) : PictureKey(item.picture);
   };
   for (int k = 1; k <= grid.ItemCount(); ++k) {
     if (!keyOf(k).empty()) items.emplace(keyOf(k), k);
@@ -265,7 +103,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   // answer, for two cameras' IMG_0001.jpg are different products.
   auto itemsOf = [&](size_t r, bool& ambiguous) {
     std::vector<int> found;
-    const std::string wanted = key == TableKey::Number ? Lower(cell(r, ItemField::Number))
+    const std::string wanted = key == TableKey::Number ? LowerCell(cell(r, ItemField::Number))
                                                        : PictureKey(cell(r, ItemField::Picture));
     if (wanted.empty()) return found;
     const auto [first, last] = items.equal_range(wanted);
@@ -332,7 +170,7 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   for (size_t r = *headingRow + 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
     if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
-    const std::string rowKey = key == TableKey::Number ? Lower(cell(r, ItemField::Number)) : picturePath(r);
+    const std::string rowKey = key == TableKey::Number ? LowerCell(cell(r, ItemField::Number)) : picturePath(r);
     if (!rowKey.empty() && !seen.emplace(rowKey, r).second) {
       result.repeatedRows.push_back(int(r) + 1);
       continue;
@@ -487,7 +325,7 @@ void ImportTableCommand(ProductGrid& grid, Context& context) {
     const auto row = HeadingRowOf(table, options);
     if (!row) continue;
     for (const std::string& cell : table.rows[*row]) {
-      const std::string heading(TrimBlanks(cell));
+      const std::string heading(TrimmedCell(cell));
       const auto field = FieldOfHeading(heading);
       hasDescription |= field == ItemField::Desc;
       if (!field && !heading.empty() &&

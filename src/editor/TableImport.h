@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/PriceTable.h"
+#include "editor/PriceListCells.h"
 #include "editor/ProductGrid.h"
 
 namespace pagora {
@@ -17,15 +18,6 @@ struct Context;
 // How table rows find their items: by the product number (letter case ignored), or by
 // the picture: its path when the cell names a folder, else its file name.
 enum class TableKey { Number, Picture };
-
-// The rows searched for the headings: a list's title rows (the firm, "2027春季报价")
-// stand above them.
-inline constexpr size_t kHeadingSearchRows = 20;
-
-struct TableImportOptions {
-  // Headings the user maps to a field ("备注" to the description), as written.
-  std::map<std::string, ItemField> headings;
-};
 
 struct TableImportResult {
   int updated = 0;                 // items whose fields changed
@@ -45,12 +37,6 @@ struct TableImportResult {
   std::vector<std::string> formulaCells;     // "C7": formulas without a stored result
   bool cut = false;                          // the table was read up to kMaxTableRows
 };
-
-// The field a heading names: 编号/number, 名称/name, 单价/price, 单位/unit, 重量/weight,
-// 规格/spec, 描述/description, 图片/picture (and their usual variants); none for
-// another heading.
-std::optional<ItemField> FieldOfHeading(std::string_view heading,
-                                        const TableImportOptions& options = {});
 
 // Writes the table's values into the items its rows match, through the grid's field
 // writer. The headings are the first of the first 20 rows naming two known columns
