@@ -165,10 +165,10 @@ QWidget* MainWindow::BuildGridPanel() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(button("导入文件夹",
                             "不包括子目录。如需遍历子目录，请按住ctrl键，添加整个包含有图片的目录。"
-                            "仅支持jpg格式。快捷键 CTRL+M",
+                            "支持jpg、jpeg和png格式。快捷键 CTRL+M",
                             [this] { ImportFolderCommand(session_, CtrlHeld()); }));
   buttons->addWidget(button("添加图片",
-                            "添加图片。支持jpg，gif，bmp格式。图片被添加到尾部。快捷键  CTRL+I",
+                            "添加图片。支持jpg、jpeg、png、gif和bmp格式。图片被添加到尾部。快捷键  CTRL+I",
                             [this] { AddPicturesCommand(session_); }));
   buttons->addWidget(button("删除单个", "删除一个图片资料。CTRL  + D",
                             [this] { session_.grid.DeleteCurrentItem(); }));

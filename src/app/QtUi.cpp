@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "app/FileListModel.h"
 #include "app/ProgressOverlay.h"
 #include "app/QtText.h"
 
@@ -133,6 +134,7 @@ QStringList RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                           QFileDialog::Options options) {
   QFileDialog dialog(parent, Qs(request.title));
   dialog.setOptions(options);
+  dialog.setProxyModel(new FileListModel(&dialog));
   dialog.setFileMode(mode);
   dialog.setAcceptMode(accept);
   const QStringList filters = QtUi::QtFilters(request.filter);

@@ -107,7 +107,7 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
   NoBook book(context.ui);
   session.grid.ImportPaths(absolute, &book);
   if (!HasBlocks(session.page)) {
-    context.ui.Inform("导入", "没有导入任何图片（支持jpg、gif、bmp文件和含有jpg文件的文件夹）。");
+    context.ui.Inform("导入", "没有导入任何图片（支持jpg、png、gif、bmp文件和含有jpg或png文件的文件夹）。");
     return kExitFailed;
   }
   if (!title.empty()) session.page.StoreSetting("{Catalog名称}", title);

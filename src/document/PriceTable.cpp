@@ -87,12 +87,6 @@ int ColumnOf(std::string_view reference) {
   return i == 0 ? -1 : column - 1;
 }
 
-// Column 2, row 6 (0-based) -> "C7".
-std::string CellName(size_t column, size_t row) {
-  std::string letters;
-  for (size_t c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-  return letters + std::to_string(row + 1);
-}
 
 // The number formats of the workbook's cell styles, by the styles' index (a cell's
 // "s"); a style without one is General.
@@ -169,7 +163,7 @@ PriceTable ReadSheet(const pugi::xml_document& sheet, const std::vector<std::str
       const std::string stored = v ? v.text().get() : "";
       if (formula && stored.empty() && type != "inlineStr") {
         // Written by a program that computes nothing: the result is not in the file.
-        table.formulasWithoutValue.push_back(CellName(size_t(column), table.rows.size() - 1));
+        table.formulasWithoutValue.emplace_back(table.rows.size() - 1, size_t(column));
       } else if (type == "s") {
         const size_t index = size_t(std::strtoul(stored.c_str(), nullptr, 10));
         value = index < shared.size() ? shared[index] : "";
@@ -252,6 +246,12 @@ std::vector<PriceTable> ReadWorkbook(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CellName(size_t column, size_t row) {
+  std::string letters;
+  for (size_t c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  return letters + std::to_string(row + 1);
+}
 
 PriceTable ParseCsv(const std::string& text) {
   const size_t firstLine = text.find('\n');

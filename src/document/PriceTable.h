@@ -13,14 +13,17 @@ namespace pagora {
 struct PriceTable {
   std::string sheet;  // the sheet's name; a CSV file's name without its extension
   std::vector<std::vector<std::string>> rows;
-  // Cells holding a formula whose result the file does not store ("C7"): written by a
-  // program that computes nothing, they are empty here.
-  std::vector<std::string> formulasWithoutValue;
+  // Cells (row, column) holding a formula whose result the file does not store:
+  // written by a program that computes nothing, they are empty here.
+  std::vector<std::pair<size_t, size_t>> formulasWithoutValue;
   std::vector<std::pair<size_t, size_t>> errorCells;  // row, column of "#DIV/0!" and the like, left empty
   bool cut = false;  // the file had more rows than a price list is read for
 };
 
 inline constexpr size_t kMaxTableRows = 100000;
+
+// Column 2, row 6 (both from 0) is "C7", as a spreadsheet names it.
+std::string CellName(size_t column, size_t row);
 
 // Reads every sheet of a workbook in its order, or a CSV file as one sheet, by the
 // file's content (an .xlsx is a ZIP archive). Throws UserError saying what is wrong:

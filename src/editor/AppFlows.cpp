@@ -196,7 +196,7 @@ StartOutcome DispatchArguments(EditorSession& session, const std::vector<std::st
   }
   if (files.empty()) {
     context.ui.Inform("图片没找到",
-                      "没有发现图片文件，系统右键支持jpg格式的图片。\r\n您可以同时选择多个文件夹，"
+                      "没有发现图片文件，系统右键支持jpg和png格式的图片。\r\n您可以同时选择多个文件夹，"
                       "注意，不会搜索子文件夹。");
     return StartOutcome::Quit;
   }

@@ -90,7 +90,13 @@ std::optional<ListedPrice> ReadListedPrice(std::string_view cell) {
     }
   };
   takeCurrency(true);
-  if (price.currency.empty()) takeCurrency(false);
+  const std::string before = price.currency;
+  takeCurrency(false);
+  // "￥12.5元": the same currency written twice is one.
+  if (!before.empty() && !price.currency.empty() && !SameCurrency(before, price.currency)) {
+    return std::nullopt;
+  }
+  if (!before.empty()) price.currency = before;
   if (!IsPlainNumber(rest)) return std::nullopt;
   price.number = AsPlainNumber(rest, "");
   return price;
@@ -103,11 +109,23 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImp
     return mapped->second;
   }
   std::string key = LowerCell(heading);
-  // "编号：", "Price:", "单价(元)", "Weight (g)": the name before any colon or unit.
-  for (const std::string_view end : {"：", ":", "（", "(", "/"}) {
+  // "编号：" and "Price:" are headings; "单位：宁波恒达五金" and "说明：价格含税" are a
+  // title's label and its text.
+  for (const std::string_view colon : {"：", ":"}) {
+    if (const size_t at = key.find(colon); at != std::string::npos && at > 0) {
+      if (!TrimmedCell(std::string_view(key).substr(at + colon.size())).empty()) return std::nullopt;
+      key.resize(at);
+    }
+  }
+  // "单价(元)", "Weight (g)", "单价/个": the name before its unit.
+  for (const std::string_view end : {"（", "(", "/"}) {
     if (const size_t at = key.find(end); at != std::string::npos && at > 0) key.resize(at);
   }
-  key = std::string(Trim(key));
+  key = std::string(TrimmedCell(key));
+  // "品  名", "单　价": blanks set between the characters of a short Chinese heading.
+  if (!key.empty() && uint8_t(key[0]) >= 0x80) {
+    key = ReplaceAll(ReplaceAll(ReplaceAll(key, " ", ""), "\xE3\x80\x80", ""), "\xC2\xA0", "");
+  }
   // "产品编号", "商品名称": the field's name after what it is of.
   for (const std::string_view of : {"产品", "商品", "货品"}) {
     if (StartsWith(key, of) && key.size() > of.size()) key.erase(0, of.size());
@@ -136,6 +154,7 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImp
       {"规格型号", ItemField::Spec},        {"型号规格", ItemField::Spec},
       {"出厂价", ItemField::Price},         {"批发价", ItemField::Price},
       {"含税单价", ItemField::Price},       {"商品编码", ItemField::Number},
+      {"fob单价", ItemField::Price},        {"fob", ItemField::Price},
       {"spec", ItemField::Spec},            {"specification", ItemField::Spec},
       {"size", ItemField::Spec},            {"描述", ItemField::Desc},
       {"说明", ItemField::Desc},            {"description", ItemField::Desc},
@@ -145,6 +164,19 @@ std::optional<ItemField> FieldOfHeading(std::string_view heading, const TableImp
   const auto found = kNames.find(key);
   if (found == kNames.end()) return std::nullopt;
   return found->second;
+}
+
+std::string HeadingCurrency(std::string_view heading) {
+  for (const std::string_view open : {"（", "("}) {
+    const size_t at = heading.find(open);
+    if (at == std::string_view::npos) continue;
+    std::string_view inside = heading.substr(at + open.size());
+    for (const std::string_view close : {"）", ")"}) {
+      if (const size_t end = inside.find(close); end != std::string_view::npos) inside = inside.substr(0, end);
+    }
+    if (CurrencyGroup(TrimmedCell(inside)) >= 0) return std::string(TrimmedCell(inside));
+  }
+  return {};
 }
 
 std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOptions& options) {

@@ -48,5 +48,7 @@ struct ListedPrice {
 std::optional<ListedPrice> ReadListedPrice(std::string_view cell);
 // "¥", "￥", "元" and "RMB" are one currency; "$" and "USD" another.
 bool SameCurrency(std::string_view a, std::string_view b);
+// The currency a price heading names: "单价(USD)" is USD; empty for none.
+std::string HeadingCurrency(std::string_view heading);
 
 }  // namespace pagora

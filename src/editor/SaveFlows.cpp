@@ -81,6 +81,11 @@ void OpenPageListEntry(EditorSession& session, size_t k) {
     if (answer == Answer::Cancel) return;
     if (answer == Answer::Yes && !SavePage(session)) return;  // keep the changes open
   }
+  // A new page left without saving is gone: its entry (the list's last, after the
+  // book's) goes with it, and the entries of the book keep their places.
+  if (saved && session.page.Path().empty() && session.pageList.size() > session.book.EntryCount()) {
+    session.pageList.resize(session.book.EntryCount());
+  }
   if (saved) {
     OpenPage(session.page, session.grid, context, path);
   } else {

@@ -54,12 +54,14 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   // The rows above the headings: the firm's name, the list's title.
   result.titleRows = int(*headingRow);
   std::map<ItemField, size_t> columns;
+  std::string priceHeading;
   const std::vector<std::string>& headings = table.rows[*headingRow];
   for (size_t c = 0; c < headings.size(); ++c) {
     const std::string heading(TrimmedCell(headings[c]));
     const auto field = FieldOfHeading(heading, options);
     if (field && !columns.count(*field)) {
       columns[*field] = c;
+      if (*field == ItemField::Price) priceHeading = heading;
     } else if (field) {
       result.repeatedColumns.push_back(heading);
     } else if (!heading.empty()) {
@@ -122,10 +124,15 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   };
 
   const std::string currency(Trim(grid.Page().GetSetting("{货币符号}")));
+  // "单价(USD)" on a page in yuan: the prices are dollars, as a price cell "USD 3.20" is.
+  if (const std::string listed = HeadingCurrency(priceHeading);
+      !listed.empty() && !SameCurrency(listed, currency)) {
+    result.otherCurrencies.insert(listed);
+  }
   std::set<int> updated, unchanged;
   // Writes the row's values into item k.
   auto write = [&](int k, size_t r) {
-    bool changed = false;
+    bool changed = false, refused = false;
     for (const auto& [field, column] : columns) {
       if (field == ItemField::Picture || field == keyField) continue;
       if (errors.count({r, column})) continue;  // counted once for the row, below
@@ -139,7 +146,10 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       if (field == ItemField::Price) {
         const auto price = ReadListedPrice(value);
         if (!price) {
-          result.nonNumberPrices.push_back(int(r) + 1);
+          if (result.nonNumberPrices.empty() || result.nonNumberPrices.back() != int(r) + 1) {
+            result.nonNumberPrices.push_back(int(r) + 1);
+          }
+          refused = true;
           continue;
         }
         if (!price->currency.empty() && !SameCurrency(price->currency, currency)) {
@@ -154,7 +164,12 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
       grid.WriteCellToPage(c, row);
       changed = true;
     }
-    (changed ? updated : unchanged).insert(k);
+    // A row whose only value was refused is said so, not counted as the same.
+    if (changed) {
+      updated.insert(k);
+    } else if (!refused) {
+      unchanged.insert(k);
+    }
   };
   // The error cells of a row that was written, in the columns written from.
   auto countErrors = [&](size_t r) {
@@ -165,7 +180,13 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
 
   result.cut = table.cut;
   result.sheet = table.sheet;
-  result.formulaCells = table.formulasWithoutValue;
+  // Formulas matter where a value is read: below the headings, in a column imported.
+  for (const auto& [r, c] : table.formulasWithoutValue) {
+    const bool read = r > *headingRow && std::any_of(columns.begin(), columns.end(), [c = c](const auto& column) {
+      return column.second == c;
+    });
+    if (read) result.formulaCells.push_back(CellName(c, r));
+  }
   std::map<std::string, size_t> seen;  // the row each key came first in
   for (size_t r = *headingRow + 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
@@ -334,7 +355,15 @@ void ImportTableCommand(ProductGrid& grid, Context& context) {
       }
     }
   }
-  for (size_t i = 0; !hasDescription && i < unknown.size() && i < 3; ++i) {
+  // Counts and sums are no description: the clerk is asked about the rest.
+  static constexpr std::string_view kNoDescription[] = {"序号", "数量", "金额", "合计", "小计", "总价",
+                                                        "箱数", "件数", "no.", "qty", "quantity",
+                                                        "amount", "total"};
+  std::erase_if(unknown, [](const std::string& heading) {
+    const std::string lower = LowerCell(heading);
+    return std::find(std::begin(kNoDescription), std::end(kNoDescription), lower) != std::end(kNoDescription);
+  });
+  for (size_t i = 0; !hasDescription && i < unknown.size(); ++i) {
     if (context.ui.AskYesNo("从表格导入资料",
                             "表格中的“" + unknown[i] + "”列没有对应的商品资料。是否把它导入为商品的描述？",
                             MessageIcon::Question)) {

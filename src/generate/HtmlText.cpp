@@ -23,12 +23,19 @@ size_t TagAt(std::string_view text, size_t at, FieldMarkup markup, std::string& 
   if (closing) ++i;
   if (markup == FieldMarkup::Description && !closing && i < text.size() &&
       (text[i] == '!' || text[i] == '?')) {
-    const size_t end = text.find('>', i);
-    name.clear();
-    return end == std::string_view::npos ? 0 : end + 1 - at;
+    // A comment ends at "-->", whatever it holds (Word's "<!--[if gte mso 9]><xml>").
+    const bool comment = text.substr(i, 3) == "!--";
+    const size_t end = comment ? text.find("-->", i + 3) : text.find('>', i);
+    name = comment ? "!--" : "";
+    if (end == std::string_view::npos) return 0;
+    return end + (comment ? 3 : 1) - at;
   }
   const size_t start = i;
-  while (i < text.size() && (IsAsciiLetter(text[i]) || (i > start && std::isdigit(static_cast<unsigned char>(text[i]))))) {
+  // Letters, then digits too, and the ":" and "-" of names such as Word's "o:p".
+  while (i < text.size() &&
+         (IsAsciiLetter(text[i]) ||
+          (i > start && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ':' ||
+                         text[i] == '-')))) {
     ++i;
   }
   if (i == start || i >= text.size()) return 0;
@@ -97,6 +104,38 @@ void AppendUtf8(uint32_t code, std::string& out) {
   }
 }
 
+}  // namespace
+
+std::optional<std::string_view> NamedCharacter(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"},      {"lt", "<"},        {"gt", ">"},        {"quot", "\""},
+      {"apos", "'"},     {"nbsp", "\xC2\xA0"}, {"ensp", "\xE2\x80\x82"}, {"emsp", "\xE2\x80\x83"},
+      {"thinsp", "\xE2\x80\x89"}, {"shy", "\xC2\xAD"}, {"yen", "¥"},  {"times", "×"},
+      {"divide", "÷"},   {"deg", "°"},       {"plusmn", "±"},    {"copy", "©"},
+      {"reg", "®"},      {"trade", "™"},     {"sup1", "¹"},      {"sup2", "²"},
+      {"sup3", "³"},     {"frac14", "¼"},    {"frac12", "½"},    {"frac34", "¾"},
+      {"micro", "µ"},    {"middot", "·"},    {"bull", "•"},      {"hellip", "…"},
+      {"ndash", "–"},    {"mdash", "—"},     {"lsquo", "‘"},     {"rsquo", "’"},
+      {"ldquo", "“"},    {"rdquo", "”"},     {"laquo", "«"},     {"raquo", "»"},
+      {"euro", "€"},     {"pound", "£"},     {"cent", "¢"},      {"sect", "§"},
+      {"para", "¶"},     {"larr", "←"},      {"rarr", "→"},      {"uarr", "↑"},
+      {"darr", "↓"},     {"le", "≤"},        {"ge", "≥"},        {"ne", "≠"},
+      {"asymp", "≈"},    {"infin", "∞"},     {"Oslash", "Ø"},    {"oslash", "ø"},
+      {"phi", "φ"},      {"Phi", "Φ"},       {"alpha", "α"},     {"beta", "β"},
+      {"mu", "μ"},       {"Omega", "Ω"},     {"permil", "‰"}};
+  for (const auto& [known, text] : kNamed) {
+    if (name == known) return text;
+  }
+  // The four that HTML also knows in capitals.
+  for (const auto& [known, text] : {std::pair<std::string_view, std::string_view>{"AMP", "&"},
+                                    {"LT", "<"}, {"GT", ">"}, {"QUOT", "\""}}) {
+    if (name == known) return text;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // The character a reference stands for; the common names and every number.
 std::string Decoded(std::string_view reference) {
   const std::string_view body = reference.substr(1, reference.size() - 2);
@@ -107,12 +146,7 @@ std::string Decoded(std::string_view reference) {
     AppendUtf8(uint32_t(std::min<unsigned long>(std::stoul(digits.substr(0, 8), nullptr, hex ? 16 : 10), 0x110000)), out);
     return out;
   }
-  static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"},
-      {"yen", "¥"}, {"times", "×"}, {"deg", "°"}, {"plusmn", "±"}, {"copy", "©"}, {"reg", "®"}};
-  for (const auto& [name, text] : kNamed) {
-    if (body == name) return std::string(text);
-  }
+  if (const auto named = NamedCharacter(body)) return std::string(*named);
   return std::string(reference);  // a name a browser may know: shown as written
 }
 
@@ -224,21 +258,47 @@ std::string DecodeReferences(std::string_view value) {
 
 std::string ShownText(std::string_view text, FieldMarkup markup) {
   // The tags go first (a line break where one breaks the line), then the references
-  // are decoded: a decoded "&lt;b&gt;" is text, never a tag.
+  // are decoded: a decoded "&lt;b&gt;" is text, never a tag. Blanks, tabs and line
+  // ends run together into one blank, as a browser shows them; what a script or a
+  // style holds is not shown at all.
   std::string untagged;
   std::string name;
+  auto blank = [&] {
+    if (!untagged.empty() && untagged.back() != ' ' && untagged.back() != '\n') untagged += ' ';
+  };
+  auto lineBreak = [&] {
+    while (!untagged.empty() && untagged.back() == ' ') untagged.pop_back();
+    untagged += '\n';
+  };
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '<') {
       if (const size_t tag = TagAt(text, i, markup, name)) {
-        if (name == "br" || name == "p" || name == "div" || name == "li" || name == "tr") {
-          if (name == "br" || (!untagged.empty() && untagged.back() != '\n')) untagged += '\n';
+        if (name == "br") {
+          lineBreak();
+        } else if (name == "p" || name == "div" || name == "li" || name == "tr") {
+          if (!untagged.empty() && untagged.back() != '\n') lineBreak();
         }
         i += tag;
+        if ((name == "script" || name == "style") && text[i - tag + 1] != '/') {
+          std::string rest(text.substr(i));
+          std::transform(rest.begin(), rest.end(), rest.begin(), ToLowerAscii);
+          const size_t end = rest.find("</" + name);
+          i = end == std::string::npos ? text.size() : i + end;
+        }
         continue;
       }
     }
-    untagged += text[i++];
+    const char c = text[i++];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank();
+    } else {
+      untagged += c;
+    }
   }
+  // No blank or empty line at either end.
+  const size_t first = untagged.find_first_not_of(" \n");
+  if (first == std::string::npos) return {};
+  untagged = untagged.substr(first, untagged.find_last_not_of(" \n") - first + 1);
   return DecodeReferences(untagged);
 }
 

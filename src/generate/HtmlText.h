@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,8 @@ std::string ShownText(std::string_view text, FieldMarkup markup);
 // An attribute's value as a browser takes it: its character references decoded
 // ("Vase &#223;.jpg" is the file "Vase ß.jpg").
 std::string DecodeReferences(std::string_view value);
+
+// The character of a named reference ("mdash" is "—"), for the names pages use.
+std::optional<std::string_view> NamedCharacter(std::string_view name);
 
 }  // namespace pagora

@@ -56,15 +56,20 @@ void DrawTextLine(RgbImage& picture, int x, int y, const QString& text, const QF
   QPainterPath path;
   path.addText(QPointF(x, y + metrics.ascent()), font, text);
   const QColor contrast = colour.lightnessF() > 0.5 ? Qt::black : Qt::white;
-  const double width = std::max(1.5, font.pixelSize() > 0 ? font.pixelSize() / 8.0 : 2.0);
+  // An eighth of the text's height, whether its size was given in pixels or points.
+  const double width = std::max(1.5, metrics.height() / 9.0);
   painter.strokePath(path, QPen(contrast, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.fillPath(path, colour);
 }
 
 QFont ScaledAnnotationFont(const QFont& font, double scale) {
   QFont scaled = font;
-  if (font.pixelSize() > 0 && scale > 0) {
+  if (scale <= 0) return scaled;
+  // The font dialog gives sizes in points, the command line in pixels: either scales.
+  if (font.pixelSize() > 0) {
     scaled.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+  } else if (font.pointSizeF() > 0) {
+    scaled.setPointSizeF(std::max(0.5, font.pointSizeF() * scale));
   }
   return scaled;
 }

@@ -67,6 +67,10 @@ void TemplateEditorTest::AreasAreDraggedResizedEditedAndDeleted() {
   // An area says what it is and how large; its text is in the hint.
   QCOMPARE(e.picture()->text(), QStringLiteral("图片\n6 × 8 格"));
   QVERIFY(e.picture()->toolTip().endsWith(QStringLiteral("0,0,0,0,6,8,0,0,1,0=")));
+  QLabel oneRow;  // an area one cell high says both on one line
+  oneRow.setProperty("name", QStringLiteral("描述"));
+  ShowAreaText(&oneRow, "0,0,0,0,3,1,0,0,1,0=", QRect(1, 1, 189, 18));
+  QCOMPARE(oneRow.text(), QStringLiteral("描述 3×1"));
   QCOMPARE(e.window.DescriptionLabel()->geometry(), QRect(7 * 64 + 1, 3 * 21 + 1, 189, 39));
 
   // A click selects the area: a frame around it, with the keyboard.

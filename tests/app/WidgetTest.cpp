@@ -207,7 +207,11 @@ void WidgetTest::SettingsDialogsTakeEnterAndTabAsAForm() {
   dialog.accept();  // pressed with the mouse: the box names the e-mail, the keys go there
   QCOMPARE(QApplication::focusWidget(), dialog.RowEdit(15));
   QTest::keyClicks(QApplication::focusWidget(), "order@x.example");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  // Ctrl+Enter is OK from the check box as from a value.
+  QCheckBox* saveAsDefault = dialog.findChild<QCheckBox*>();
+  QVERIFY(saveAsDefault);
+  saveAsDefault->setFocus();
+  QTest::keyClick(saveAsDefault, Qt::Key_Return, Qt::ControlModifier);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(QString::fromStdString(session.page.GetSetting("{订单接收email地址}")),
            QStringLiteral("order@x.example"));

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <filesystem>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,7 +189,7 @@ void WindowFeedbackTest::TheFileManagerEntryMakesAPageOfTheSelection() {
   closer.Arm();
   empty.StartWith({dir / "空" + "\n" + dir / "也空" + "\n" + dir / "图.txt" + "\n"});
   QTRY_COMPARE(closer.title, QStringLiteral("图片没找到"));
-  QVERIFY(closer.text.startsWith(QStringLiteral("没有发现图片文件，系统右键支持jpg格式的图片。")));
+  QVERIFY(closer.text.startsWith(QStringLiteral("没有发现图片文件，系统右键支持jpg和png格式的图片。")));
   QCOMPARE(empty.Session().page.Text().size(), size_t(0));
 }
 
@@ -296,13 +297,24 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
   QCOMPARE(QLocale().toString(QDate(2027, 3, 5), QLocale::ShortFormat), QStringLiteral("2027/3/5"));
   test::TempDir dir;
   test::WriteJpeg(dir / "a.jpg", 8, 8);
-  QStringList headings, buttons;
+  std::filesystem::create_directory(dir / "样品");
+  QStringList headings, buttons, rows;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     if (auto* details = dialog->findChild<QTreeView*>()) {
-      for (int column = 0; column < details->model()->columnCount(); ++column) {
-        headings << details->model()->headerData(column, Qt::Horizontal).toString();
+      QAbstractItemModel* model = details->model();
+      for (int column = 0; column < model->columnCount(); ++column) {
+        headings << model->headerData(column, Qt::Horizontal).toString();
+      }
+      // The folder's rows as the list shows them, once the dialog has read the folder.
+      QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 2; }, 5000);
+      for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+          cells << model->index(row, column, details->rootIndex()).data().toString();
+        }
+        rows << cells.join('|');
       }
     }
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
@@ -317,6 +329,12 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
   QVERIFY2(headings.contains(QStringLiteral("大小")), qPrintable(headings.join(',')));
   QVERIFY2(headings.contains(QStringLiteral("修改日期")), qPrintable(headings.join(',')));
   QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(',')));
+  // A folder is a 文件夹 and every date reads "2026/12/13 15:32", whatever the system's locale.
+  const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  QCOMPARE(rows.size(), 2);
+  QVERIFY2(rows[0].startsWith(QStringLiteral("样品|")) && rows[0].contains(QStringLiteral("|文件夹|") + today + ' '),
+           qPrintable(rows[0]));
+  QVERIFY2(rows[1].startsWith(QStringLiteral("a.jpg|")) && rows[1].contains('|' + today + ' '), qPrintable(rows[1]));
 
   GridWindow w;
   test::WriteLines(w.t.context.appDir + "html/大图展示.txt", {"每行一个商品，图片放大。"});

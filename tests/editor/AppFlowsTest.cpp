@@ -46,7 +46,7 @@ TEST(Dispatch, CommandLinesAsTheShellGivesThem) {
     EXPECT_EQ(DispatchArguments(f.session, {f.dir / "empty"}), StartOutcome::Quit);
     EXPECT_EQ(f.t.ui.messages.back(),
               "[图片没找到] "
-              "没有发现图片文件，系统右键支持jpg格式的图片。\r\n您可以同时选择多个文件夹，注意，不"
+              "没有发现图片文件，系统右键支持jpg和png格式的图片。\r\n您可以同时选择多个文件夹，注意，不"
               "会搜索子文件夹。");
   }
   {

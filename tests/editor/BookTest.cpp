@@ -295,6 +295,12 @@ TEST(PageList, DoubleClickOpensPagesAndAsksForExternalFiles) {
   OpenPageListEntry(f.session, 0);
   EXPECT_TRUE(f.session.page.Path().empty());
   EXPECT_TRUE(f.session.page.IsModified());
+  ASSERT_EQ(f.session.pageList.size(), 4u);  // the new page's entry after the book's
+  // Discarded: the new page leaves the list, the book's entries stay as they were.
+  f.t.ui.answers.push_back(Answer::No);
+  OpenPageListEntry(f.session, 0);
+  EXPECT_EQ(f.Number(), "A.pgt");
+  EXPECT_EQ(f.session.pageList, (std::vector<std::string>{"A.pgt", "B.pgt", "notes.txt"}));
 }
 
 }  // namespace

@@ -288,9 +288,9 @@ ws = wb.active
 ws.title = '第一页'
 ws['A1'] = '华信贸易 2027春季报价'
 ws.merge_cells('A1:D1')
-ws.append(['货号', '品名', '单价(元)', '规格型号'])
-ws.append(['A1', '保温杯', 12.5, '500ml'])
-ws.append(['A2', '茶杯', '=C3*2', '300ml'])
+ws.append(['货号', '品名', '单价(元)', '规格型号', '金额'])
+ws.append(['A1', '保温杯', 12.5, '500ml', '=C3*10'])
+ws.append(['A2', '茶杯', '=C3*2', '300ml', '=C4*10'])
 second = wb.create_sheet('第二页')
 second.append(['编号', '单价'])
 second.append(['A3', 8])
@@ -302,7 +302,9 @@ wb.save(sys.argv[1])
   ASSERT_EQ(std::system(("/usr/bin/python3 '" + (f.files / "make.py") + "' '" + (f.files / "list.xlsx") + "'").c_str()), 0);
   const std::vector<PriceTable> tables = ReadPriceTables(f.files / "list.xlsx");
   ASSERT_EQ(tables.size(), 3u);
-  EXPECT_EQ(tables[0].formulasWithoutValue, std::vector<std::string>{"C4"});
+  // Every formula is known by its cell; only C4 is said, for 金额 is not imported.
+  EXPECT_EQ(tables[0].formulasWithoutValue,
+            (std::vector<std::pair<size_t, size_t>>{{2, 4}, {3, 2}, {3, 4}}));
   const WorkbookImport import = ImportPriceTables(f.grid, tables, TableKey::Number, f.files.path());
   EXPECT_EQ(f.Value(1, ItemField::Price), "12.5");
   EXPECT_EQ(f.Value(1, ItemField::Spec), "500ml");
@@ -310,7 +312,7 @@ wb.save(sys.argv[1])
   EXPECT_EQ(f.Value(2, ItemField::Price), "");  // the formula's result is not in the file
   EXPECT_EQ(f.Value(3, ItemField::Price), "8");
   EXPECT_EQ(WorkbookImportSummary(import),
-            "工作表“第一页”：已更新 2 个商品，新增 0 个商品。"
+            "工作表“第一页”：已更新 2 个商品，新增 0 个商品。这些列没有导入（列名不认识）：金额。"
             "表格 第一页 的 C4 是公式，没有保存结果：请在表格程序中保存一次再导入。表格前 1 行是标题，没有导入。"
             "工作表“第二页”：已更新 1 个商品，新增 0 个商品。"
             "工作表“说明”没有读取：表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
@@ -321,7 +323,7 @@ wb.save(sys.argv[1])
 TEST(TableImport, TheWindowAsksForAColumnItDoesNotKnow) {
   for (const Answer answer : {Answer::Yes, Answer::No}) {
     TableFixture f;
-    test::WriteBytes(f.files / "备注.csv", EncodeGb18030("编号,单价,备注\r\nA1,2.00,新款\r\n"));
+    test::WriteBytes(f.files / "备注.csv", EncodeGb18030("序号,编号,单价,数量,金额,备注\r\n1,A1,2.00,10,20.00,新款\r\n"));
     f.t.ui.openFiles = {{f.files / "备注.csv"}};
     f.t.ui.answers = {answer};
     ImportTableCommand(f.grid, f.t.context);
@@ -347,7 +349,10 @@ TEST(TableImport, HeadingsInChineseAndEnglish) {
                         Case{"产品", std::nullopt}, Case{"规格型号", ItemField::Spec},
                         Case{"型号规格", ItemField::Spec}, Case{"货号", ItemField::Number},
                         Case{"出厂价", ItemField::Price}, Case{"报价", ItemField::Price},
-                        Case{"单价(元)", ItemField::Price}, Case{"单位", ItemField::Unit}}) {
+                        Case{"单价(元)", ItemField::Price}, Case{"单位", ItemField::Unit},
+                        Case{"品  名", ItemField::Name}, Case{"单\u3000价", ItemField::Price},
+                        Case{"FOB单价", ItemField::Price}, Case{"单位：宁波恒达五金", std::nullopt},
+                        Case{"说明：价格含税", std::nullopt}}) {
     EXPECT_EQ(FieldOfHeading(c.heading), c.field) << c.heading;
   }
   TableImportOptions mapped;
@@ -361,10 +366,10 @@ TEST(TableImport, TitleRowsCurrenciesAndPricesThatAreNoNumbers) {
   TableFixture f;
   f.page.StoreSetting("{货币符号}", "￥");
   const PriceTable table = TableOf({{"华信贸易有限公司"},
-                                    {"2027春季报价", "", ""},
+                                    {"单位：宁波恒达五金有限公司", "编号：HD-2024-018", ""},
                                     {"货号", "规格型号", "出厂价", "备注"},
                                     {"A1", "20x30", "12.5元", "新款"},
-                                    {"A2", "", "¥12.5/个", ""},
+                                    {"A2", "", "￥12.5元", ""},
                                     {"A3", "", "TRUE", ""}});
   TableImportResult result = ImportPriceTable(f.grid, table, TableKey::Number, f.files.path());
   EXPECT_EQ(f.Value(1, ItemField::Price), "12.5");
@@ -373,19 +378,28 @@ TEST(TableImport, TitleRowsCurrenciesAndPricesThatAreNoNumbers) {
   EXPECT_EQ(f.Value(3, ItemField::Price), "");  // TRUE is no price
   EXPECT_EQ(f.Value(1, ItemField::Desc), "");
   EXPECT_EQ(TableImportSummary(result),
-            "已更新 2 个商品，新增 0 个商品。1 个商品的资料与表格相同。这些列没有导入（列名不认识）：备注。"
+            "已更新 2 个商品，新增 0 个商品。这些列没有导入（列名不认识）：备注。"
             "表格中第 6 行的单价不是数字，没有导入。表格前 2 行是标题，没有导入。");
 
   // In dollars on a page in yuan: noted; 备注 mapped to the description by the user.
-  const PriceTable dollars = TableOf({{"编号", "单价", "备注"}, {"A1", "USD 3.20", "新款"}});
+  const PriceTable dollars =
+      TableOf({{"编号", "单价", "备注"}, {"A1", "USD 3.20", "新款"}, {"A2", "¥12.5/个", ""}});
   TableImportOptions options;
   options.headings["备注"] = ItemField::Desc;
   result = ImportPriceTable(f.grid, dollars, TableKey::Number, f.files.path(), options);
   EXPECT_EQ(f.Value(1, ItemField::Price), "3.20");
   EXPECT_EQ(f.Value(1, ItemField::Desc), "新款");
   EXPECT_EQ(TableImportSummary(result),
+            "已更新 1 个商品，新增 0 个商品。1 个商品的资料与表格相同。"
+            "注意：表格中的价格是 USD，与页面的货币不同，已按数字导入。");
+  // The currency in the heading: plain numbers under "单价(USD)" are dollars too.
+  result = ImportPriceTable(f.grid, TableOf({{"编号", "单价(USD)"}, {"A3", "4.10"}}), TableKey::Number,
+                            f.files.path());
+  EXPECT_EQ(f.Value(3, ItemField::Price), "4.10");
+  EXPECT_EQ(TableImportSummary(result),
             "已更新 1 个商品，新增 0 个商品。注意：表格中的价格是 USD，与页面的货币不同，已按数字导入。");
 }
+
 
 }  // namespace
 }  // namespace pagora

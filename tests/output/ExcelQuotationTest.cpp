@@ -79,6 +79,20 @@ TEST(ExcelQuotation, PricesAndLineBreaksAsTheCellsHoldThem) {
   EXPECT_EQ(CellTextOf("环保橡胶<br>多色可选<BR />A&lt;B<b>粗体</b> &amp; <i>x</i>", FieldMarkup::Description),
             "环保橡胶\n多色可选\nA<B粗体 & x");
   EXPECT_EQ(CellTextOf("PVC pipe <DN20> & <b>Red</b>", FieldMarkup::Plain), "PVC pipe <DN20> & Red");
+  // Descriptions pasted from web pages and Word: what a browser shows of them.
+  struct Shown {
+    std::string html, text;
+  };
+  for (const Shown& c : {
+           Shown{"10 m&sup2; &mdash; &ldquo;新款&rdquo; &frac12; &euro;5 &hellip; &AMP;", "10 m² — “新款” ½ €5 … &"},
+           Shown{"<!--[if gte mso 9]><xml>w</xml><![endif]-->说明<o:p></o:p>", "说明"},
+           Shown{"<style>p {color:red}</style>文字<script>alert(1)</script>", "文字"},
+           Shown{"a   b\t\tc \r\n d", "a b c d"},
+           Shown{"<ul><li>一</li><li>二</li></ul>", "一\n二"},
+           Shown{"  前<br>  后  ", "前\n后"},
+       }) {
+    EXPECT_EQ(CellTextOf(c.html, FieldMarkup::Description), c.text) << c.html;
+  }
   // The page's settings too.
   CatalogPage page;
   page.ReplaceText({"{Catalog名称}=<b>Spring</b> 2027 & Co", "{客户名称}=<i>Herr</i> Müller &amp; Sohn"});

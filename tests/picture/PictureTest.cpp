@@ -197,28 +197,34 @@ TEST(BatchText, TheTextIsInTheWrittenJpegAndTheRestOfThePictureIsKept) {
 }
 
 // With relative positions the text grows with the picture: on a photo 7.5 times as
-// wide as the picture the texts were placed on, the text is about 7.5 times as wide.
+// wide as the picture the texts were placed on, the text is about 7.5 times as wide,
+// whether the font's size is in pixels (the command line) or points (the font dialog).
 TEST(BatchText, TheFontScalesWithThePicture) {
-  PicturePage f({"small.jpg", "photo.jpg"});
-  test::WriteJpeg(f.files / "photo.jpg", 3000, 2250);
-  const BatchTextSettings settings = f.Settings({"10,10,ABCDEF\t#FFFFFF"});
-  ASSERT_TRUE(BatchTextItem(f.grid, 1, settings));
-  ASSERT_TRUE(BatchTextItem(f.grid, 2, settings));
-  // The columns where the white text lies, on the gradient that is dark at the left.
-  auto textWidth = [](const RgbImage& before, const RgbImage& after) {
-    int left = after.width, right = -1;
-    for (int y = 0; y < after.height; ++y) {
-      for (int x = 0; x < after.width; ++x) {
-        const int gain = after.Row(y)[3 * x + 2] - before.Row(y)[3 * x + 2];
-        if (gain > 100) left = std::min(left, x), right = std::max(right, x);
+  QFont inPoints = DefaultAnnotationFont();
+  inPoints.setPointSizeF(14);
+  for (const QFont& font : {DefaultAnnotationFont(), inPoints}) {
+    PicturePage f({"small.jpg", "photo.jpg"});
+    test::WriteJpeg(f.files / "photo.jpg", 3000, 2250);
+    BatchTextSettings settings = f.Settings({"10,10,ABCDEF\t#FFFFFF"});
+    settings.font = font;
+    ASSERT_TRUE(BatchTextItem(f.grid, 1, settings));
+    ASSERT_TRUE(BatchTextItem(f.grid, 2, settings));
+    // The columns where the white text lies, on the gradient that is dark at the left.
+    auto textWidth = [](const RgbImage& before, const RgbImage& after) {
+      int left = after.width, right = -1;
+      for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+          const int gain = after.Row(y)[3 * x + 2] - before.Row(y)[3 * x + 2];
+          if (gain > 100) left = std::min(left, x), right = std::max(right, x);
+        }
       }
-    }
-    return right - left;
-  };
-  const int small = textWidth(test::GradientImage(400, 300), LoadPicture(f.files / "small(2).jpg"));
-  const int large = textWidth(test::GradientImage(3000, 2250), LoadPicture(f.files / "photo(2).jpg"));
-  ASSERT_GT(small, 20);
-  EXPECT_NEAR(double(large) / small, 7.5, 1.0);
+      return right - left;
+    };
+    const int small = textWidth(test::GradientImage(400, 300), LoadPicture(f.files / "small(2).jpg"));
+    const int large = textWidth(test::GradientImage(3000, 2250), LoadPicture(f.files / "photo(2).jpg"));
+    ASSERT_GT(small, 20) << font.toString().toStdString();
+    EXPECT_NEAR(double(large) / small, 7.5, 1.0) << font.toString().toStdString();
+  }
 }
 
 TEST(BatchText, CopiesOverwritesSkipsAndTheRangeAsTheDialogRunsThem) {

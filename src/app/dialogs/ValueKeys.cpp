@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace pagora {
 
@@ -23,6 +24,12 @@ ValueKeys::ValueKeys(QWidget* dialog, std::vector<QWidget*> values, QWidget* ok,
   }
   if (previous && ok) QWidget::setTabOrder(previous, ok);
   if (ok) ok->installEventFilter(this);
+  // Ctrl+Enter is OK wherever the keyboard is: on a value, a check box or a button.
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(keys, dialog);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { accept_(); });
+  }
   // No button is pressed by an Enter meant for a value.
   for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
     button->setAutoDefault(false);

@@ -19,7 +19,9 @@ void ShowAreaText(QLabel* label, const std::string& areaText, const QRect& bound
   // What the area is and how large, as a clerk reads it; its text is in the hint.
   const int columns = (bounds.width() + 3) / kTemplateCellWidth;
   const int rows = (bounds.height() + 3) / kTemplateCellHeight;
-  label->setText(QStringLiteral("%1\n%2 × %3 格")
+  // On two lines where two fit; an area one cell high shows both on one.
+  const bool twoLines = bounds.height() >= 2 * label->fontMetrics().lineSpacing();
+  label->setText(QString(twoLines ? QStringLiteral("%1\n%2 × %3 格") : QStringLiteral("%1 %2×%3"))
                      .arg(label->property("name").toString())
                      .arg(columns)
                      .arg(rows));

@@ -4,6 +4,7 @@
 
 #include "base/Gb18030.h"
 #include "base/Strings.h"
+#include "generate/HtmlText.h"
 
 namespace pagora::chm {
 namespace {
@@ -28,15 +29,14 @@ size_t DecodeReference(std::string_view text, size_t at, std::string& out) {
     }
     return end - at + 1;
   }
-  static const struct {
-    std::string_view name, text;
-  } kNamed[] = {{"nbsp", " "}, {"amp", "&"},  {"lt", "<"},    {"gt", ">"},
-                {"quot", "\""}, {"apos", "'"}, {"yen", "¥"}, {"times", "×"}};
-  for (const auto& named : kNamed) {
-    if (EqualsIgnoreCase(name, named.name)) {
-      out += named.text;
-      return end - at + 1;
-    }
+  // A no-break space is a blank to a search; every other name as the pages' text reads it.
+  if (EqualsIgnoreCase(name, "nbsp")) {
+    out += ' ';
+    return end - at + 1;
+  }
+  if (const auto named = NamedCharacter(name)) {
+    out += *named;
+    return end - at + 1;
   }
   return 0;
 }
