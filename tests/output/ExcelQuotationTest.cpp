@@ -34,7 +34,7 @@ for ws in wb.worksheets:
         for c in row:
             if c.value is not None and c.row > 4:
                 a = c.alignment
-                print('align', c.coordinate, a.horizontal, a.vertical, int(a.indent or 0))
+                print('align', c.coordinate, a.horizontal, a.vertical, int(a.indent or 0), 'wrap' if a.wrap_text else '')
     for image in ws._images:
         a = image.anchor._from
         print('picture row', a.row + 1, 'col', a.col, image.width, 'x', image.height)
@@ -112,7 +112,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   sheet.title = "2027春季家居样品报价";
   sheet.number = "HX-Q2027-018";
   sheet.currency = "￥";
-  sheet.weightUnit = "克";
+  sheet.weightUnit = "千克";
   sheet.customer = {{"客户：", "汉堡北方家居贸易公司"}};
   sheet.firm = {{"公司：", "宁波华星贸易有限公司"}, {"电话：", "0574-8765 4321"}};
   auto item = [&](const std::string& picture, std::vector<std::string> values) {
@@ -122,7 +122,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
     return it;
   };
   const std::string longText(300, 'x');
-  sheet.items = {item(dir / "cup.jpg", {"HX-104", "陶瓷马克杯", "5.60", "个", "320", "350 ml", "高温釉面<br>可进洗碗机"}),
+  sheet.items = {item(dir / "cup.jpg", {"HX-104", "陶瓷马克杯", "5.60", "套（10件）", "0.32", "350 ml", "高温釉面<br>可进洗碗机"}),
                  item(dir / "lamp.gif", {"HX-105", "北欧台灯", "面议", "台", "1.5kg", "", longText}),
                  item(dir / "gone.jpg", {"HX-106", "花瓶", "1,280", "", "", "", ""}),
                  item(dir / "not-a-picture.jpg", {"HX-107"}),
@@ -134,8 +134,8 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   for (const std::string line :
        {"sheet 样品报价", "freeze A6", "print landscape 9 True 1 0 $5:$5", "footer HX-Q2027-018 | 第 &P 页，共 &N 页",
         "cell A1 '2027春季家居样品报价' ", "cell A2 '客户：' ", "cell B2 '汉堡北方家居贸易公司' ",
-        "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell F5 '重量（克）' ", "cell H5 '描述' ",
-        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.000", "cell F6 320 ",
+        "cell E3 '电话：' ", "cell F3 '0574-8765 4321' ", "cell A5 '图片' ", "cell F5 '重量（千克）' ", "cell H5 '描述' ",
+        "cell B6 'HX-104' ", "cell D6 5.6 \"￥\"#,##0.000", "cell F6 0.32 ",
         "cell H6 '高温釉面\\n可进洗碗机' ", "cell D7 '面议' ", "cell F7 '1.5kg' ",
         "cell D8 1280 \"￥\"#,##0.000", "cell B9 'HX-107' ",
         // A small part's price keeps its third decimal: all prices of the sheet show three.
@@ -146,9 +146,11 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
         "picture row 6 col 0 320 x 213", "shown 160 x 107", "picture row 7 col 0 60 x 90", "shown 60 x 90",
         // Every cell of a row centred on its height; texts in from the left, prices in
         // from the right, units and weights centred between them.
-        "align B6 left center 1", "align C6 left center 1", "align D6 right center 1",
-        "align E6 center center 0", "align F6 center center 0", "align G6 left center 1",
-        "align H6 left center 1", "align D7 left center 1", "align F7 center center 0"}) {
+        // A unit or a heading longer than its narrow column wraps inside it.
+        "align B6 left center 1 wrap", "align C6 left center 1 wrap", "align D6 right center 1 ",
+        "align E6 center center 0 wrap", "align F6 center center 0 ", "align G6 left center 1 wrap",
+        "align H6 left center 1 wrap", "align D7 left center 1 wrap", "align F7 center center 0 wrap",
+        "align F5 center center 0 wrap"}) {
     EXPECT_TRUE(Has(read, line)) << line;
   }
   EXPECT_EQ(read.find("picture row 8"), std::string::npos);
@@ -156,6 +158,7 @@ TEST(ExcelQuotation, ASheetAsTheCustomerReadsIt) {
   // Rows fit their pictures and their text: the long description needs more than the
   // picture does.
   EXPECT_NE(read.find("(6, 87.75)"), std::string::npos);
+  EXPECT_NE(read.find("(5, 35.0)"), std::string::npos) << "the header row holds 重量（千克） on two lines";
   const size_t at = read.find("(7, ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_GT(std::stod(read.substr(at + 4)), 100.0);

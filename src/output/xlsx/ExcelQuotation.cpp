@@ -148,6 +148,7 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   formats.header = cell(make(10, true));
   format_set_align(formats.header, LXW_ALIGN_CENTER);
   format_set_bg_color(formats.header, 0xE8EEF4);
+  format_set_text_wrap(formats.header);  // "重量（千克）" on two lines in its narrow column
   // Every cell of a row is centred on the row's height; texts start a little in from
   // the left border and prices end a little before the right one, so a price and its
   // unit, a weight and the specification beside it never read as one.
@@ -162,6 +163,7 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   // Units and weights: short, centred in their narrow columns.
   formats.shortText = cell(make(10, false));
   format_set_align(formats.shortText, LXW_ALIGN_CENTER);
+  format_set_text_wrap(formats.shortText);  // "套（10件）" wraps, the row grows for it
   formats.price = cell(make(10, false));
   format_set_align(formats.price, LXW_ALIGN_RIGHT);
   format_set_indent(formats.price, 1);
@@ -217,14 +219,16 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   ++row;  // a blank row before the table
 
   const lxw_row_t header = row;
+  int headerLines = 1;
   for (int c = 0; c < kColumnCount; ++c) {
     std::string heading = sheet.english ? kColumns[c].english : kColumns[c].chinese;
     if (c == TextFieldIndex(ItemField::Weight) + 1 && !sheet.weightUnit.empty()) {
       heading += sheet.english ? " (" + sheet.weightUnit + ")" : "（" + sheet.weightUnit + "）";
     }
+    headerLines = std::max(headerLines, LinesIn(heading, kColumns[c].width));
     Check(worksheet_write_string(ws, header, c, heading.c_str(), f.header), "header");
   }
-  Check(worksheet_set_row(ws, header, 20, nullptr), "row");
+  Check(worksheet_set_row(ws, header, std::max(20.0, headerLines * kLinePoints + 6), nullptr), "row");
   worksheet_freeze_panes(ws, header + 1, 0);
 
   for (size_t k = 0; k < sheet.items.size(); ++k) {
