@@ -235,6 +235,8 @@ TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, T
   for (const int k : updated) unchanged.erase(k);
   result.updated = int(updated.size());
   result.unchanged = int(unchanged.size());
+  result.items = updated;
+  result.items.insert(unchanged.begin(), unchanged.end());
   return result;
 }
 
@@ -274,6 +276,10 @@ std::string TableImportSummary(const TableImportResult& result) {
   if (result.titleRows > 0) {
     text += "表格前 " + std::to_string(result.titleRows) + " 行是标题，没有导入。";
   }
+  if (result.itemsOfEarlierSheets > 0) {
+    text += "其中 " + std::to_string(result.itemsOfEarlierSheets) +
+            " 个商品在前面的工作表中也有，以这个工作表的资料为准。";
+  }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;
 }
@@ -297,9 +303,12 @@ WorkbookImport ImportPriceTables(ProductGrid& grid, const std::vector<PriceTable
     import.sheets.push_back(ImportPriceTable(grid, tables.front(), key, tableFolder, options));
     return import;
   }
+  std::set<int> found;  // the items earlier sheets found: a later sheet's values stand
   for (const PriceTable& table : tables) {
     try {
-      import.sheets.push_back(ImportPriceTable(grid, table, key, tableFolder, options));
+      TableImportResult sheet = ImportPriceTable(grid, table, key, tableFolder, options);
+      for (const int k : sheet.items) sheet.itemsOfEarlierSheets += found.insert(k).second ? 0 : 1;
+      import.sheets.push_back(std::move(sheet));
     } catch (const UserError& error) {
       // A sheet of notes, a chart's data: said, and the other sheets are read.
       import.skipped.emplace_back(table.sheet, error.what());
@@ -313,11 +322,13 @@ WorkbookImport ImportPriceTables(ProductGrid& grid, const std::vector<PriceTable
 
 std::string WorkbookImportSummary(const WorkbookImport& import) {
   if (import.sheets.size() == 1 && import.skipped.empty()) return TableImportSummary(import.sheets.front());
+  // A paragraph for each sheet.
   std::string text;
+  auto paragraph = [&](const std::string& said) { text += (text.empty() ? "" : "\n") + said; };
   for (const TableImportResult& sheet : import.sheets) {
-    text += "工作表“" + sheet.sheet + "”：" + TableImportSummary(sheet);
+    paragraph("工作表“" + sheet.sheet + "”：" + TableImportSummary(sheet));
   }
-  for (const auto& [sheet, why] : import.skipped) text += "工作表“" + sheet + "”没有读取：" + why;
+  for (const auto& [sheet, why] : import.skipped) paragraph("工作表“" + sheet + "”没有读取：" + why);
   return text;
 }
 

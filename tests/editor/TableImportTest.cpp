@@ -294,6 +294,7 @@ ws.append(['A2', '茶杯', '=C3*2', '300ml', '=C4*10'])
 second = wb.create_sheet('第二页')
 second.append(['编号', '单价'])
 second.append(['A3', 8])
+second.append(['A1', 13])
 notes = wb.create_sheet('说明')
 notes['A1'] = '价格含税，运费另计。'
 wb.save(sys.argv[1])
@@ -306,15 +307,15 @@ wb.save(sys.argv[1])
   EXPECT_EQ(tables[0].formulasWithoutValue,
             (std::vector<std::pair<size_t, size_t>>{{2, 4}, {3, 2}, {3, 4}}));
   const WorkbookImport import = ImportPriceTables(f.grid, tables, TableKey::Number, f.files.path());
-  EXPECT_EQ(f.Value(1, ItemField::Price), "12.5");
+  EXPECT_EQ(f.Value(1, ItemField::Price), "13");  // the later sheet's price, said so
   EXPECT_EQ(f.Value(1, ItemField::Spec), "500ml");
   EXPECT_EQ(f.Value(2, ItemField::Name), "茶杯");
   EXPECT_EQ(f.Value(2, ItemField::Price), "");  // the formula's result is not in the file
   EXPECT_EQ(f.Value(3, ItemField::Price), "8");
   EXPECT_EQ(WorkbookImportSummary(import),
             "工作表“第一页”：已更新 2 个商品，新增 0 个商品。这些列没有导入（列名不认识）：金额。"
-            "表格 第一页 的 C4 是公式，没有保存结果：请在表格程序中保存一次再导入。表格前 1 行是标题，没有导入。"
-            "工作表“第二页”：已更新 1 个商品，新增 0 个商品。"
+            "表格 第一页 的 C4 是公式，没有保存结果：请在表格程序中保存一次再导入。表格前 1 行是标题，没有导入。\n"
+            "工作表“第二页”：已更新 2 个商品，新增 0 个商品。其中 1 个商品在前面的工作表中也有，以这个工作表的资料为准。\n"
             "工作表“说明”没有读取：表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
 }
 
