@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "document/ProgramOptions.h"
+
 #include "app/PagoraApplication.h"
 
 #include <QApplication>
@@ -68,6 +70,7 @@ MainWindow::MainWindow(const MainWindowOptions& options)
       QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1280, 1024);
   renderers_ = std::make_unique<WebEngineRendererFactory>(desktop.width(), desktop.height());
   context_.renderers = renderers_.get();
+  context_.inquiryForm = ReadProgramOption(context_.appDir, kInquiryFormOption);
   // The window decodes the thumbnails of the rows on screen itself (ThumbnailCache).
   session_.grid.SetThumbnailsEnabled(false);
   history_ = new PageHistory(session_, this);

@@ -14,6 +14,8 @@
 #include "app/DragButtons.h"
 #include "app/GridView.h"
 #include "app/MainWindow.h"
+
+#include "document/ProgramOptions.h"
 #include "app/PageTextView.h"
 #include "app/ProgressOverlay.h"
 #include "app/QtText.h"
@@ -192,7 +194,16 @@ QWidget* MainWindow::BuildGridPanel() {
   buttons->addWidget(autoFillButton_);
   effectsButton_ = button("添加特效", "", [this] { ShowEffects(); });
   buttons->addWidget(effectsButton_);
+  // Remembered by the program, not the page: it changes what the web outputs carry.
   auto* inquiry = new QCheckBox(QStringLiteral("带询价单功能"), panel);
+  inquiry->setObjectName(QStringLiteral("inquiryForm"));
+  inquiry->setChecked(context_.inquiryForm);
+  SetHint(inquiry, QStringLiteral("网页输出（HTML、ZIP、目录册）带询价单：客户填写数量，自动计算合计，"
+                                  "用email发送或下载询价单。"));
+  connect(inquiry, &QCheckBox::toggled, this, [this](bool on) {
+    context_.inquiryForm = on;
+    Run([this, on] { WriteProgramOption(context_.appDir, kInquiryFormOption, on); });
+  });
   buttons->addWidget(inquiry);
   buttons->addStretch();
   buttons->addWidget(new QLabel(QStringLiteral("模板："), panel));

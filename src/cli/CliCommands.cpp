@@ -6,7 +6,12 @@
 namespace pagora {
 
 const char* const kCliUsage =
-    "usage: pagora-cli [--appdir DIR] [--yes] COMMAND ARGS...\n"
+    "usage: pagora-cli [--appdir DIR] [--yes] [--inquiry] COMMAND ARGS...\n"
+    "\n"
+    "  --inquiry                     web outputs (html, zip, exe, preview, books) carry the\n"
+    "                                inquiry form: the customer enters quantities, sees the\n"
+    "                                totals and sends the inquiry by mail or as a CSV file;\n"
+    "                                other outputs say where the form can be used\n"
     "\n"
     "  new PAGE.pgt | BOOK.pgs       create a new page, or an empty book named after its\n"
     "                                file (an existing file is kept unless --yes)\n"

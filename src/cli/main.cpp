@@ -21,10 +21,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   std::string appDir;
   bool answerYes = false;
+  bool inquiry = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--yes" && args.empty()) {
       answerYes = true;
+    } else if (arg == "--inquiry" && args.empty()) {
+      inquiry = true;
     } else if (arg == "--appdir" && args.empty()) {
       if (++i >= argc) {
         std::cerr << "--appdir needs a folder\n" << kCliUsage;
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
                                    : WithTrailingSlash(std::filesystem::absolute(appDir).string()),
                     shell};
     context.renderers = &renderers;
+    context.inquiryForm = inquiry;
     return RunCliCommand(args, context, answerYes);
   } catch (const UsageError& error) {
     std::cerr << "pagora-cli: " << error.what() << "\n\n" << kCliUsage;

@@ -71,6 +71,7 @@ std::string ExportPageImages(EditorSession& session,
     PageGenerationRequest generation;
     generation.request = PageOutputRequest::Html;
     generation.privateFolder = work.Path();
+    generation.scriptsRun = false;  // drawn into pictures or a PDF
     PageOutputBranches branches;
     source = GeneratePage(session.page, numbers, session.context, generation, &branches);
     if (source.empty()) return {};

@@ -215,7 +215,8 @@ void ZipProgress(Ui& ui, int percent) {
 }
 
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
-                          const std::string& baseFolder, bool forceChinese, OutputNames& names) {
+                          const std::string& baseFolder, bool forceChinese, OutputNames& names,
+                          InquiryForm inquiry) {
   Ui& ui = context.ui;
   const std::string& appDir = context.appDir;
   GeneratedPage generated;
@@ -297,9 +298,23 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
                         100);
         shown = position;
       }
-      html.Line(DropEmptyOptionalParts(FillPlaceholders(
+      std::string item = DropEmptyOptionalParts(FillPlaceholders(
           table.skeleton, values,
-          [&](std::string_view name) { return renderer.RenderItemPlaceholder(i, name); })));
+          [&](std::string_view name) { return renderer.RenderItemPlaceholder(i, name); }));
+      if (inquiry == InquiryForm::Form) {
+        const InquiryItem fields{renderer.FieldValue(i, "{$PID}"), renderer.FieldValue(i, "{$PNAME}"),
+                                 renderer.FieldValue(i, "{$PPRICE}"), renderer.FieldValue(i, "{$PUNIT}"),
+                                 renderer.FieldValue(i, "{$PWEIGHT}")};
+        item = MarkItemTable(std::move(item), InquiryItemMarks(fields, page));
+      }
+      html.Line(item);
+    }
+  }
+  // The inquiry form after the items, whatever the template's head and foot hold.
+  if (inquiry != InquiryForm::None) {
+    WriteLines(html, InquiryPagePart(page, inquiry));
+    if (inquiry == InquiryForm::Form) {
+      WriteLines(html, InquiryHeadTags(appDir, style, PageFiles{names, generated.copies}));
     }
   }
   // 7. Compose.
@@ -317,6 +332,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   if (check) *check = checked;
   if (!checked.accepted) return {};
   const OutputMode mode = ModeOfRequest(request.request, page.GetSetting("{输出方式}"));
+  const InquiryForm inquiry = InquiryFormOf(context.inquiryForm, mode, request.scriptsRun);
   // The number names the output's folder and files; a package written back into a
   // folder of the caller's is "catalog.pga" whatever the received page's number is.
   const bool numberNamesFiles = request.privateFolder.empty() || mode != OutputMode::Package;
@@ -330,7 +346,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   if (mode == OutputMode::Preview) {
     OutputNames names;
     GeneratedPage generated =
-        ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names);
+        ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names, inquiry);
     MakeFolder(context.appDir + "tmp");
     const std::string preview = context.appDir + "tmp/tmpfile.htm";
     MoveHtmlTo(generated, preview);
@@ -373,7 +389,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   if (mode == OutputMode::Chm) ownNames.Reserve("tmpfile.htm");
   OutputNames& names = request.bookNames ? *request.bookNames : ownNames;
   GeneratedPage generated =
-      ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names);
+      ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names, inquiry);
   generated.pageDir = pageDir;
   generated.bookPageName = request.bookPageName;
   generated.privateFolder = !request.privateFolder.empty();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/CatalogPage.h"
+#include "generate/InquiryForm.h"
 #include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
 #include "generate/SettingsCheck.h"
@@ -65,6 +66,9 @@ struct PageGenerationRequest {
   // A temporary folder of the caller's that receives the output instead of PAGEDIR
   // (pictures are linked beside an HTML page there); OUT is not consulted.
   std::string privateFolder;
+  // The output is opened by a browser that runs its scripts; false where the HTML is
+  // only drawn into pictures or a PDF (the inquiry form is then a note).
+  bool scriptsRun = true;
 };
 
 // PAGEDIR of the page: OUT from the settings, or a folder the user chooses when it does
@@ -84,6 +88,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
 // The page as the output layer sees it after the settings check: head, item tables and
 // foot, with the copies, but before any delivery (no folder is made, nothing written).
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
-                          const std::string& baseFolder, bool forceChinese, OutputNames& names);
+                          const std::string& baseFolder, bool forceChinese, OutputNames& names,
+                          InquiryForm inquiry = InquiryForm::None);
 
 }  // namespace pagora

@@ -68,22 +68,35 @@ std::string ItemRenderer::RenderItemPlaceholder(int n, std::string_view name) {
   return FieldPart(*header, known != FieldKeys().end() ? known->second : name, label);
 }
 
-std::string ItemRenderer::FieldPart(size_t header, std::string_view key, bool label) const {
+std::optional<std::string_view> ItemRenderer::FieldLine(size_t header, std::string_view key) const {
   const Lines& text = page_.Text();
   for (size_t i = header + 1; i < text.size(); ++i) {
     if (!StartsWith(text[i], key)) continue;
     std::string_view field = std::string_view(text[i]).substr(key.size());
     if (!field.empty()) field.remove_prefix(Utf8SequenceLength(field[0]));  // the "="
-    const size_t separator = field.find("!:");
-    if (label) {
-      return separator == std::string_view::npos ? ""
-                                                 : FieldHtml(field.substr(0, separator), FieldMarkup::Plain);
-    }
-    // A description is HTML; the other fields are text.
-    return FieldHtml(separator == std::string_view::npos ? field : field.substr(separator + 2),
-                     key == "{$PNOTE}" ? FieldMarkup::Description : FieldMarkup::Plain);
+    return field;
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string ItemRenderer::FieldValue(int n, std::string_view key) const {
+  const auto header = page_.FindBlockHeader(n);
+  const auto field = header ? FieldLine(*header, key) : std::nullopt;
+  if (!field) return {};
+  const size_t separator = field->find("!:");
+  return std::string(separator == std::string_view::npos ? *field : field->substr(separator + 2));
+}
+
+std::string ItemRenderer::FieldPart(size_t header, std::string_view key, bool label) const {
+  const auto field = FieldLine(header, key);
+  if (!field) return {};
+  const size_t separator = field->find("!:");
+  if (label) {
+    return separator == std::string_view::npos ? "" : FieldHtml(field->substr(0, separator), FieldMarkup::Plain);
+  }
+  // A description is HTML; the other fields are text.
+  return FieldHtml(separator == std::string_view::npos ? *field : field->substr(separator + 2),
+                   key == "{$PNOTE}" ? FieldMarkup::Description : FieldMarkup::Plain);
 }
 
 // Without an explicit width or height, a picture larger than the area's limits gets the

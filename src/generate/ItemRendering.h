@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,16 @@ class ItemRenderer {
   // "{序号}", "{PP图片}", "{PP描述}", a field's value ("{编号}") or label ("{$编号}"),
   // or a raw field key; empty for anything the block does not hold.
   std::string RenderItemPlaceholder(int n, std::string_view name);
+  // The value of field `key` ("{$PID}") of item `n` as the page holds it; empty when the
+  // block lacks it.
+  std::string FieldValue(int n, std::string_view key) const;
 
  private:
   std::string PictureHtml(size_t header);
   std::string LimitedWidth(const std::string& full) const;
   std::string FieldPart(size_t header, std::string_view key, bool label) const;
+  // What follows the "=" of the first line after the header that starts with `key`.
+  std::optional<std::string_view> FieldLine(size_t header, std::string_view key) const;
 
   const CatalogPage& page_;
   PagePathResolver paths_;

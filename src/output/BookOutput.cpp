@@ -256,6 +256,9 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
       generation.request = package ? PageOutputRequest::PackageSource : PageOutputRequest::Html;
       generation.baseFolder = stage;
       generation.bookNames = &names;
+      // The book's pages carry the inquiry form where a browser opens them.
+      generation.scriptsRun = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
+                              request.kind == BookOutputKind::Preview;
       if (package) {
         // The page keeps its whole name ("报价.春.pgt"); only a clash adds a number.
         generation.bookPageName = rootNames.NameOf(entry);

@@ -1,5 +1,7 @@
 #include "output/PageOutputBranches.h"
 
+#include "generate/InquiryForm.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "document/ItemLoader.h"
+#include "generate/InquiryForm.h"
 #include "generate/OutputFolder.h"
 #include "output/ChmProject.h"
 #include "output/MhtWriter.h"
@@ -118,7 +121,9 @@ std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Conte
   const std::string name = page.DisplayName().empty() ? generated.number
                                                       : UpToFirstDot(page.DisplayName());
   const std::string made = work.Path() + generated.number + ".xlsx";
-  WriteExcelQuotation(made, {QuotationSheetOfPage(page, std::move(items), context.appDir, name)},
+  QuotationSheet sheet = QuotationSheetOfPage(page, std::move(items), context.appDir, name);
+  if (context.inquiryForm) sheet.note = InquiryNoteText(sheet.english);
+  WriteExcelQuotation(made, {std::move(sheet)},
                       [&context](const std::string& line, int percent) {
                         context.ui.ShowProgress(line, 90 + percent / 10, 100);
                       });

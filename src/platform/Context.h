@@ -18,6 +18,8 @@ struct Context {
   Shell& shell;
   // The web renderer of the picture and PDF exports; null where there is none.
   HtmlRendererFactory* renderers = nullptr;
+  // The web outputs carry the inquiry form ("带询价单功能", the program's option).
+  bool inquiryForm = false;
 };
 
 }  // namespace pagora

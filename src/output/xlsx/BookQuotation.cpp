@@ -6,6 +6,7 @@
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
 #include "document/ItemLoader.h"
+#include "generate/InquiryForm.h"
 #include "platform/Context.h"
 
 namespace pagora {
@@ -23,6 +24,7 @@ std::vector<QuotationSheet> BookQuotationSheets(const CatalogBook& book, Context
     LoadItems(page, items, context.appDir, context.ui, files);
     sheets.push_back(QuotationSheetOfPage(page, std::move(items), context.appDir,
                                           UpToFirstDot(FileNameOf(entry))));
+    if (context.inquiryForm) sheets.back().note = InquiryNoteText(sheets.back().english);
   }
   return sheets;
 }

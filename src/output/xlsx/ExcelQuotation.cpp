@@ -298,6 +298,11 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     Check(worksheet_merge_range(ws, r, 1, r, kColumnCount - 1, text.c_str(), f.description), "description");
   }
 
+  if (!sheet.note.empty()) {
+    const lxw_row_t r = header + 1 + lxw_row_t(sheet.items.size()) + (sheet.description.empty() ? 1 : 2);
+    Check(worksheet_merge_range(ws, r, 0, r, kColumnCount - 1, sheet.note.c_str(), f.value), "note");
+  }
+
   // Ready to print: A4 landscape, one page wide, the table's header on every page,
   // the catalog number and page numbers in the footer.
   worksheet_set_landscape(ws);

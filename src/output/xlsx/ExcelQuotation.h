@@ -24,6 +24,7 @@ struct QuotationSheet {
   std::string currency;
   std::string weightUnit;  // in the weight column's heading
   std::vector<ProductItem> items;
+  std::string note;  // a line under everything (where the inquiry form can be used)
 };
 
 // The sheet of a page: its settings, the firm's details of the page's language from
