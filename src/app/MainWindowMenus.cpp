@@ -14,6 +14,7 @@
 #include "editor/BookOperations.h"
 #include "editor/BulkCommands.h"
 #include "editor/GridCommands.h"
+#include "editor/InquiryQuote.h"
 #include "editor/TableImport.h"
 #include "editor/MenuState.h"
 #include "editor/OutputCommands.h"
@@ -42,6 +43,9 @@ void MainWindow::BuildMenus() {
   AddCommand(
       file, QStringLiteral("保存"), [this] { SavePage(session_); }, QKeySequence("Ctrl+S"));
   AddCommand(file, QStringLiteral("另存为……"), [this] { SavePageAs(session_); });
+  file->addSeparator();
+  // A customer's inquiry (saved from a catalog's inquiry form) becomes an Excel quotation.
+  AddCommand(file, QStringLiteral("导入询价单……"), [this] { ImportInquiryCommand(context_); });
   file->addSeparator();
   AddCommand(file, QStringLiteral("关闭当前页面"), [this] { ClosePage(session_); });
   AddCommand(file, QStringLiteral("关闭全部页面"), [this] { CloseEverything(session_); });

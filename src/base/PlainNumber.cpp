@@ -117,3 +117,28 @@ std::optional<std::string> MultiplyRounded(std::string_view a, std::string_view 
 }
 
 }  // namespace pagora
+
+namespace pagora {
+
+std::optional<std::string> AddUnsigned(std::string_view a, std::string_view b) {
+  auto x = DigitsOf(a), y = DigitsOf(b);
+  if (!x || !y || x->negative || y->negative) return std::nullopt;
+  const int scale = std::max(x->scale, y->scale);
+  x->digits.append(size_t(scale - x->scale), '0');
+  y->digits.append(size_t(scale - y->scale), '0');
+  std::string sum;
+  int carry = 0;
+  for (size_t i = 0; i < x->digits.size() || i < y->digits.size() || carry; ++i) {
+    int d = carry;
+    if (i < x->digits.size()) d += x->digits[x->digits.size() - 1 - i] - '0';
+    if (i < y->digits.size()) d += y->digits[y->digits.size() - 1 - i] - '0';
+    sum.insert(sum.begin(), char('0' + d % 10));
+    carry = d / 10;
+  }
+  while (sum.size() < size_t(scale) + 1) sum.insert(sum.begin(), '0');
+  std::string whole = sum.substr(0, sum.size() - size_t(scale));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  return scale > 0 ? whole + "." + sum.substr(sum.size() - size_t(scale)) : whole;
+}
+
+}  // namespace pagora

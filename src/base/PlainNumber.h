@@ -27,4 +27,8 @@ std::string AsPlainNumber(std::string_view text, std::string_view currency);
 // no exponent, hexadecimal, inf or nan); nothing otherwise.
 std::optional<std::string> MultiplyRounded(std::string_view a, std::string_view b, int decimals);
 
+// The exact sum of two plain numbers without sign (thousands commas allowed), with as
+// many decimals as the longer: "12.50" + "0.035" is "12.535". Nothing for anything else.
+std::optional<std::string> AddUnsigned(std::string_view a, std::string_view b);
+
 }  // namespace pagora

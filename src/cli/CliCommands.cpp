@@ -38,6 +38,12 @@ const char* const kCliUsage =
     "                                jpg, jpg-paged, pdf, xlsx (one sheet a page),\n"
     "                                pdf-print (a bookmark a page)\n"
     "  book-add BOOK.pgs FILE...     add pages or other files to a book\n"
+    "  quote-inquiry INQUIRY.csv [--page PAGE.pgt] [--out FILE.xlsx]\n"
+    "                                turn an inquiry a customer saved from a catalog's\n"
+    "                                inquiry form into an Excel quotation (quantities,\n"
+    "                                amounts, totals, pictures) of the page it names (found\n"
+    "                                by its catalog number among the saved pages, or\n"
+    "                                given); written beside the inquiry unless --out\n"
     "  fill PAGE.pgt COMMAND [ANSWER] [--row R]\n"
     "                                a bulk command as if the current cell were on row R\n"
     "                                (default 1): number-from-picture, number-prefix, price,\n"
@@ -92,6 +98,7 @@ int RunCliCommand(const std::vector<std::string>& args, Context& context, bool a
   if (command == "unpack") return UnpackCommand(args, context);
   if (command == "book") return BookCommand(args, context);
   if (command == "book-add") return BookAddCommand(args, context);
+  if (command == "quote-inquiry") return QuoteInquiryCommand(args, context);
   if (command == "fill") return FillCommand(args, context);
   if (command == "import-table") return ImportTableCommand(args, context);
   if (command == "annotate") return RunAnnotateModule(args, context);

@@ -9,6 +9,7 @@
 #include "base/TextFile.h"
 #include "base/UserError.h"
 #include "cli/CliSupport.h"
+#include "editor/InquiryQuote.h"
 #include "editor/EditorSession.h"
 #include "editor/OutputCommands.h"
 #include "editor/PackageFlows.h"
@@ -174,6 +175,34 @@ int BookAddCommand(const std::vector<std::string>& args, Context& context) {
     book.AppendEntry(book.EntryFor(AbsolutePath(args[i])));
   }
   book.Save();
+  return kExitOk;
+}
+
+int QuoteInquiryCommand(const std::vector<std::string>& args, Context& context) {
+  std::string page, out;
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--page" || args[i] == "--out") {
+      if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a file");
+      std::string& value = args[i] == "--page" ? page : out;
+      value = AbsolutePath(args[++i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1) throw UsageError("quote-inquiry needs one INQUIRY.csv");
+  const std::string inquiryPath = AbsolutePath(files[0]);
+  if (!FileExists(inquiryPath)) throw UserError("文件不存在：" + files[0]);
+  const ReceivedInquiry inquiry = ReadInquiry(inquiryPath);
+  if (page.empty()) page = FindInquiryPage(inquiry, context.appDir);
+  if (page.empty()) {
+    throw UserError("没有找到目录编号为“" + inquiry.number + "”的已保存页面。请用 --page 指定页面文件。");
+  }
+  if (!FileExists(page)) throw UserError("页面文件不存在：" + page);
+  const InquiryQuote quote =
+      QuoteInquiry(inquiry, page, out.empty() ? QuotationPathFor(inquiryPath) : out, context);
+  context.ui.Inform("询价单", InquiryQuoteSummary(quote));
+  std::cout << quote.made << "\n";
   return kExitOk;
 }
 

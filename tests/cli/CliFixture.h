@@ -24,7 +24,7 @@ struct CliRun {
 // The shipped data folder next to pagora-cli, copied into the test's own AppDir.
 inline void CopyShippedData(const std::string& appDir) {
   const std::filesystem::path bin = std::filesystem::path(PAGORA_CLI).parent_path();
-  for (const char* entry : {"html", "css", "视觉效果.txt", "rarsfx.s"}) {
+  for (const char* entry : {"html", "css", "inquiry", "视觉效果.txt", "rarsfx.s"}) {
     std::filesystem::copy(bin / entry, std::filesystem::path(appDir) / entry,
                           std::filesystem::copy_options::recursive);
   }

@@ -178,3 +178,41 @@ TEST_F(Cli, ABookPackageIsUnpackedFirstAndWrittenBack) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// The inquiry form on the command line: a web output carries it; an inquiry the
+// customer saved becomes a quotation of its page, never over an earlier file.
+TEST_F(Cli, AnInquiryFormAndTheQuotationOfAnInquiry) {
+  MakeOutputPage();
+  ASSERT_EQ(Call({"field", Page(), "1", "number", "A1"}).exit, 0);
+  ASSERT_EQ(Call({"field", Page(), "1", "price", "2.50"}).exit, 0);
+  const CliRun html = Call({"--inquiry", "output", Page(), "html"});
+  ASSERT_EQ(html.exit, 0) << html.err;
+  EXPECT_NE(test::ReadBytes(work / "out/Q7/Q7.htm").find("data-pg-item=\"\" data-number=\"A1\""), std::string::npos);
+  EXPECT_TRUE(FileExists(work / "out/Q7/images/pg-inquiry.js"));
+
+  test::WriteBytes(work / "list.csv", "编号,单价\r\nA1,3\r\n");
+  CliRun run = Call({"quote-inquiry", work / "list.csv"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err,
+            "[错误] “list.csv”不是询价单：询价单是客户在目录的询价单中下载的CSV文件，第一行是“询价单”。\n");
+
+  const std::string inquiry = work / "Q7-询价单.csv";
+  test::WriteBytes(inquiry,
+                   "\xEF\xBB\xBF询价单,Q7,春季\r\n日期,2027-03-01\r\n您的姓名,Anna\r\n\r\n"
+                   "编号,名称,数量,单位,单价,金额,重量\r\nA1,,4,个,2.50,10.00,\r\n合计,,4,,,10.00,\r\n");
+  run = Call({"quote-inquiry", inquiry});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "[错误] 没有找到目录编号为“Q7”的已保存页面。请用 --page 指定页面文件。\n");
+  for (const char* made : {"Q7-询价单-报价.xlsx", "Q7-询价单-报价_2.xlsx"}) {
+    run = Call({"quote-inquiry", inquiry, "--page", Page()});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, work / made + "\n");
+    EXPECT_EQ(run.err, "[询价单] 已生成报价单：" + (work / made) + "（1 个商品）。\n");
+  }
+}
+
+}  // namespace
+}  // namespace pagora

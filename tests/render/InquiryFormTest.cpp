@@ -1,6 +1,7 @@
 // The inquiry form of the web outputs, in the browser engine with the page's scripts
 // on (as a customer's browser runs them), under QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
+#include <QProcess>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +18,9 @@
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
+#include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
+#include "editor/InquiryQuote.h"
 #include "generate/GeneratePage.h"
 #include "generate/PageFileNumbers.h"
 #include "output/PageOutputBranches.h"
@@ -91,6 +94,9 @@ std::string MakeCatalog(test::TestContext& t, const std::string& out, const std:
   CatalogPage page;
   page.ReplaceText(text);
   page.SetPath(out + "p.pgt");
+  // Saved, as the firm keeps its pages: an inquiry finds its page by the catalog number.
+  page.SaveText(page.Path());
+  AppendHistory(PageHistoryPath(t.context.appDir), page.Path());
   page.StoreSetting("{输出风格}", layout);
   page.StoreSetting("{输出语言}", language);
   page.StoreSetting("{Catalog编号}", "HX-Q2027-018");
@@ -98,6 +104,7 @@ std::string MakeCatalog(test::TestContext& t, const std::string& out, const std:
   page.StoreSetting("{货币符号}", "￥");
   page.StoreSetting("{重量单位}", "千克");
   page.StoreSetting("{订单接收email地址}", "order@huaxing.example");
+  page.SaveText(page.Path());
   t.context.inquiryForm = inquiry;
   t.ui.answers.assign(8, Answer::Yes);  // "面议" is no number: go on
   PageFileNumbers numbers(page, t.context.appDir, t.ui);
@@ -217,6 +224,46 @@ void InquiryFormTest::TheInquiryGoesByMailAndAsACsvFile() {
                         "编号,名称,数量,单位,单价,金额,重量", "HX-104,陶瓷马克杯,20,个,12.500,250.000,6.4",
                         "HX-105,\"北欧台灯 \"\"Nord\"\" &\",2,台,1280.000,2560.000,3",
                         "HX-107,花瓶,5,只,价格面议,,10", "合计,,27,,,2810.000,19.4", ""}));
+
+  // The firm turns the inquiry into a quotation of the page it names; a product the
+  // page no longer has (HX-999) is named in the summary.
+  QString received = csv;
+  received.replace("合计,,27", "HX-999,旧款,3,个,5.000,15.000,\r\n合计,,30");
+  const std::string inquiryFile = out / "HX-Q2027-018-询价单.csv";
+  test::WriteBytes(inquiryFile, received.toStdString());
+  const ReceivedInquiry inquiry = ReadInquiry(inquiryFile);
+  QCOMPARE(FindInquiryPage(inquiry, t.context.appDir), out / "p.pgt");
+  const InquiryQuote quote = QuoteInquiry(inquiry, out / "p.pgt", QuotationPathFor(inquiryFile), t.context);
+  QCOMPARE(quote.made, out / "HX-Q2027-018-询价单-报价.xlsx");
+  QCOMPARE(QString::fromStdString(InquiryQuoteSummary(quote)),
+           QString::fromStdString("已生成报价单：" + quote.made + "（3 个商品）。页面中已经没有这些商品，没有报价：HX-999。"));
+  test::WriteBytes(out / "read.py", R"py(import sys, openpyxl
+for only in (False, True):
+    ws = openpyxl.load_workbook(sys.argv[1], data_only=only).active
+    rows = list(ws.iter_rows(values_only=True))
+    head = next(i for i, r in enumerate(rows) if '数量' in r)
+    if not only:
+        print('|'.join(str(c) for c in rows[head]))
+        for r in rows[1:head]:
+            print('detail', '|'.join(str(c) for c in r if c is not None))
+    for r in rows[head + 1:head + 5]:
+        print('cached' if only else 'cell', '|'.join('' if c is None else str(c) for c in r[1:8]))
+)py");
+  QProcess python;
+  python.start("/usr/bin/python3", {QString::fromStdString(out / "read.py"), QString::fromStdString(quote.made)});
+  QVERIFY(python.waitForFinished(60000));
+  const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  const QStringList expected = {
+      "图片|编号|名称|单价|单位|数量|金额|重量（千克）|规格|描述",
+      "detail 客户：|张伟", "detail 公司：|汉堡北方家居", "detail 电话：|+49 40 1234",
+      // the customer's text as text, never a formula
+      "detail 备注：|=HYPERLINK(\"x\"), 请尽快报价", "detail ",
+      // the amounts follow the quantities in the firm's spreadsheet
+      "cell HX-104|陶瓷马克杯|12.5|个|20|=D8*F8|0.32", "cell HX-105|北欧台灯 \"Nord\" &|1280|台|2|=D9*F9|1.5",
+      "cell HX-107|花瓶|面议|只|5||2", "cell ||合计||=SUM(F8:F10)|=SUM(G8:G10)|不含价格面议的商品",
+      "cached HX-104|陶瓷马克杯|12.5|个|20|250|0.32", "cached HX-105|北欧台灯 \"Nord\" &|1280|台|2|2560|1.5",
+      "cached HX-107|花瓶|面议|只|5||2", "cached ||合计||27|2810|不含价格面议的商品"};
+  QCOMPARE(read, expected);
 }
 
 // Outputs that run no script look as without the form but for one line; without the

@@ -12,23 +12,38 @@
 #include "base/PlainNumber.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
+#include "document/PriceTable.h"
 #include "generate/CompanyInfo.h"
 #include "output/ScaledPictures.h"
 
 namespace pagora {
 namespace {
 
-// The table's columns: picture, the seven fields.
+// The table's columns: picture, the seven fields, and for an inquiry the quantity and
+// the amount after the unit.
+enum class ColumnKind { Picture, Field, Quantity, Amount };
 struct Column {
   const char* chinese;
   const char* english;
   double width;  // in characters of the default font
+  ColumnKind kind;
+  ItemField field = ItemField::Number;
 };
-constexpr Column kColumns[] = {{"图片", "Picture", 23.5}, {"编号", "No.", 14},
-                               {"名称", "Name", 22},      {"单价", "Unit price", 12},
-                               {"单位", "Unit", 7},       {"重量", "Weight", 9},
-                               {"规格", "Specification", 18}, {"描述", "Description", 46}};
-constexpr int kColumnCount = 8;
+std::vector<Column> ColumnsOf(const QuotationSheet& sheet) {
+  std::vector<Column> columns = {{"图片", "Picture", 23.5, ColumnKind::Picture},
+                                 {"编号", "No.", 14, ColumnKind::Field, ItemField::Number},
+                                 {"名称", "Name", 22, ColumnKind::Field, ItemField::Name},
+                                 {"单价", "Unit price", 12, ColumnKind::Field, ItemField::Price},
+                                 {"单位", "Unit", 7, ColumnKind::Field, ItemField::Unit}};
+  if (!sheet.quantities.empty()) {
+    columns.push_back({"数量", "Qty", 8, ColumnKind::Quantity});
+    columns.push_back({"金额", "Amount", 14, ColumnKind::Amount});
+  }
+  columns.push_back({"重量", "Weight", 9, ColumnKind::Field, ItemField::Weight});
+  columns.push_back({"规格", "Specification", 18, ColumnKind::Field, ItemField::Spec});
+  columns.push_back({"描述", "Description", 46, ColumnKind::Field, ItemField::Desc});
+  return columns;
+}
 constexpr double kPointsPerPixel = 0.75;
 // The pictures in the rows, in pixels of the sheet: at most 160 x 120. They are made
 // with twice as many pixels and shown at half their size, so a printed quotation's
@@ -197,7 +212,9 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     }
   }
   const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency, decimals);
-  for (int c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(ws, c, c, kColumns[c].width, nullptr), "column");
+  const std::vector<Column> columns = ColumnsOf(sheet);
+  const int kColumnCount = int(columns.size());
+  for (int c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(ws, c, c, columns[c].width, nullptr), "column");
 
   // The heading: the title, then the customer's details on the left and the firm's on
   // the right.
@@ -212,8 +229,10 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
       Check(worksheet_merge_range(ws, row, 1, row, 3, sheet.customer[i].second.c_str(), f.value), "detail");
     }
     if (i < sheet.firm.size()) {
-      Check(worksheet_write_string(ws, row, 4, sheet.firm[i].first.c_str(), f.label), "label");
-      Check(worksheet_merge_range(ws, row, 5, row, 7, sheet.firm[i].second.c_str(), f.value), "detail");
+      Check(worksheet_write_string(ws, row, kColumnCount - 4, sheet.firm[i].first.c_str(), f.label), "label");
+      Check(worksheet_merge_range(ws, row, kColumnCount - 3, row, kColumnCount - 1, sheet.firm[i].second.c_str(),
+                                  f.value),
+            "detail");
     }
   }
   ++row;  // a blank row before the table
@@ -221,15 +240,49 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   const lxw_row_t header = row;
   int headerLines = 1;
   for (int c = 0; c < kColumnCount; ++c) {
-    std::string heading = sheet.english ? kColumns[c].english : kColumns[c].chinese;
-    if (c == TextFieldIndex(ItemField::Weight) + 1 && !sheet.weightUnit.empty()) {
+    std::string heading = sheet.english ? columns[c].english : columns[c].chinese;
+    if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Weight && !sheet.weightUnit.empty()) {
       heading += sheet.english ? " (" + sheet.weightUnit + ")" : "（" + sheet.weightUnit + "）";
     }
-    headerLines = std::max(headerLines, LinesIn(heading, kColumns[c].width));
+    headerLines = std::max(headerLines, LinesIn(heading, columns[c].width));
     Check(worksheet_write_string(ws, header, c, heading.c_str(), f.header), "header");
   }
   Check(worksheet_set_row(ws, header, std::max(20.0, headerLines * kLinePoints + 6), nullptr), "row");
   worksheet_freeze_panes(ws, header + 1, 0);
+
+  // An inquiry's quantity and amount: the amount is a formula (price times quantity),
+  // so the customer's spreadsheet follows a changed quantity; its stored result is
+  // computed on the decimal digits.
+  int priceColumn = -1, quantityColumn = -1, amountColumn = -1;
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Price) priceColumn = c;
+    if (columns[c].kind == ColumnKind::Quantity) quantityColumn = c;
+    if (columns[c].kind == ColumnKind::Amount) amountColumn = c;
+  }
+  std::string total = "0";
+  bool totalComplete = true;
+  auto writeQuantity = [&](lxw_row_t r, int c, const std::string& quantity) {
+    if (IsCalculableNumber(quantity)) {
+      Check(worksheet_write_number(ws, r, c, std::stod(quantity), f.plainNumber), "quantity");
+    } else {
+      Check(worksheet_write_string(ws, r, c, quantity.c_str(), f.shortText), "quantity");
+    }
+  };
+  auto writeAmount = [&](lxw_row_t r, int c, const ProductItem& item, const std::string& quantity) {
+    const std::string price = AsPlainNumber(CellTextOf(item.Field(ItemField::Price).value, FieldMarkup::Plain),
+                                            sheet.currency);
+    const auto amount = IsCalculableNumber(price) && IsCalculableNumber(quantity)
+                            ? MultiplyRounded(price, quantity, decimals)
+                            : std::nullopt;
+    if (!amount) {
+      totalComplete = false;
+      Check(worksheet_write_blank(ws, r, c, f.price), "amount");
+      return;
+    }
+    total = AddUnsigned(total, *amount).value_or(total);
+    const std::string formula = "=" + CellName(size_t(priceColumn), r) + "*" + CellName(size_t(quantityColumn), r);
+    Check(worksheet_write_formula_num(ws, r, c, formula.c_str(), f.price, std::stod(*amount)), "amount");
+  };
 
   for (size_t k = 0; k < sheet.items.size(); ++k) {
     const ProductItem& item = sheet.items[k];
@@ -245,10 +298,18 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     const int shownHeight = int(std::lround(thumbnail.height * shrink));
     double height = std::max(20.0, (shownHeight + 10) * kPointsPerPixel);
     for (int c = 1; c < kColumnCount; ++c) {
-      const ItemField field = TextFieldAt(c - 1);
+      if (columns[c].kind == ColumnKind::Quantity) {
+        writeQuantity(r, c, sheet.quantities[k]);
+        continue;
+      }
+      if (columns[c].kind == ColumnKind::Amount) {
+        writeAmount(r, c, item, sheet.quantities[k]);
+        continue;
+      }
+      const ItemField field = columns[c].field;
       const std::string value = FitToCell(CellTextOf(
           item.Field(field).value, field == ItemField::Desc ? FieldMarkup::Description : FieldMarkup::Plain));
-      height = std::max(height, LinesIn(value, kColumns[c].width) * kLinePoints + 6);
+      height = std::max(height, LinesIn(value, columns[c].width) * kLinePoints + 6);
       if (field == ItemField::Price) {
         if (const auto price = PriceNumber(value, sheet.currency)) {
           Check(worksheet_write_number(ws, r, c, *price, f.price), "price");
@@ -271,7 +332,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     Check(worksheet_set_row(ws, r, height, nullptr), "row");
     if (!thumbnail.jpeg.empty()) {
       lxw_image_options options = {};
-      const int cellWidth = int(kColumns[0].width * 7 + 5);
+      const int cellWidth = int(columns[0].width * 7 + 5);
       options.x_offset = std::max(2, (cellWidth - shownWidth) / 2);
       options.y_offset = std::max(2, int((height / kPointsPerPixel - shownHeight) / 2));
       options.x_scale = double(shownWidth) / thumbnail.width;
@@ -286,11 +347,38 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     }
   }
 
+  lxw_row_t below = header + 1 + lxw_row_t(sheet.items.size());  // the first row after the table
+  // An inquiry's totals: the quantities and the amounts summed by formulas.
+  if (amountColumn >= 0 && !sheet.items.empty()) {
+    const lxw_row_t r = below++;
+    const lxw_row_t first = header + 1, last = r - 1;
+    Check(worksheet_write_string(ws, r, priceColumn, sheet.english ? "Total" : "合计", f.header), "total");
+    auto sum = [&](int c) {
+      return "=SUM(" + CellName(size_t(c), first) + ":" + CellName(size_t(c), last) + ")";
+    };
+    std::string quantities = "0";
+    for (const std::string& quantity : sheet.quantities) {
+      quantities = AddUnsigned(quantities, quantity).value_or(quantities);
+    }
+    Check(worksheet_write_formula_num(ws, r, quantityColumn, sum(quantityColumn).c_str(), f.plainNumber,
+                                      std::stod(quantities)),
+          "total");
+    Check(worksheet_write_formula_num(ws, r, amountColumn, sum(amountColumn).c_str(), f.price, std::stod(total)),
+          "total");
+    if (!totalComplete) {
+      Check(worksheet_write_string(ws, r, amountColumn + 1,
+                                   sheet.english ? "without products priced on request" : "不含价格面议的商品",
+                                   f.text),
+            "total");
+    }
+    Check(worksheet_set_row(ws, r, 22, nullptr), "row");
+  }
+
   // The catalog's description under the table, as the quotation's remarks.
   if (!sheet.description.empty()) {
-    const lxw_row_t r = header + 1 + lxw_row_t(sheet.items.size()) + 1;
+    const lxw_row_t r = ++below;
     double width = 0;
-    for (int c = 1; c < kColumnCount; ++c) width += kColumns[c].width;
+    for (int c = 1; c < kColumnCount; ++c) width += columns[c].width;
     const std::string text = FitToCell(CellTextOf(sheet.description, FieldMarkup::Description));
     Check(worksheet_set_row(ws, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
           "row");
@@ -299,7 +387,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   }
 
   if (!sheet.note.empty()) {
-    const lxw_row_t r = header + 1 + lxw_row_t(sheet.items.size()) + (sheet.description.empty() ? 1 : 2);
+    const lxw_row_t r = ++below;
     Check(worksheet_merge_range(ws, r, 0, r, kColumnCount - 1, sheet.note.c_str(), f.value), "note");
   }
 

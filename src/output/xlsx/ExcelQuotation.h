@@ -25,6 +25,9 @@ struct QuotationSheet {
   std::string weightUnit;  // in the weight column's heading
   std::vector<ProductItem> items;
   std::string note;  // a line under everything (where the inquiry form can be used)
+  // For a customer's inquiry, each item's quantity (the items' order): the sheet gets a
+  // quantity and an amount column and the totals.
+  std::vector<std::string> quantities;
 };
 
 // The sheet of a page: its settings, the firm's details of the page's language from
