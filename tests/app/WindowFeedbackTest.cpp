@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include "app/QtUi.h"
+#include "document/ProgramOptions.h"
 #include <QComboBox>
 #include <QStatusBar>
 #include <QTreeView>
@@ -64,6 +65,7 @@ class WindowFeedbackTest : public QObject {
   void ABookOpensFromTheFileManagerAndFromTheHistory();
   void AMovedPageStaysSelected();
   void QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed();
+  void TheInquiryBoxIsRememberedByTheProgram();
 };
 
 void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
@@ -345,6 +347,23 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
     said |= label->text() == QStringLiteral("每行一个商品，图片放大。");
   }
   QVERIFY(said);
+}
+
+// "带询价单功能" is the program's choice, kept across starts, and the outputs follow it.
+void WindowFeedbackTest::TheInquiryBoxIsRememberedByTheProgram() {
+  GridWindow w;
+  auto* box = w.window.findChild<QCheckBox*>(QStringLiteral("inquiryForm"));
+  QVERIFY(box);
+  QVERIFY(!box->isChecked());
+  QVERIFY(!w.window.GetContext().inquiryForm);
+  box->click();
+  QVERIFY(w.window.GetContext().inquiryForm);
+  QVERIFY(ReadProgramOption(w.t.context.appDir, kInquiryFormOption));
+  MainWindow again{MainWindowOptions{.appDir = w.t.context.appDir, .browserPane = false}};
+  QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("inquiryForm"))->isChecked());
+  QVERIFY(again.GetContext().inquiryForm);
+  box->click();
+  QVERIFY(!ReadProgramOption(w.t.context.appDir, kInquiryFormOption));
 }
 
 }  // namespace pagora
