@@ -7,6 +7,7 @@ namespace pagora {
 namespace {
 
 // The columns of the file system model.
+constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
@@ -21,6 +22,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
     }
     if (index.column() == kTypeColumn && files->isDir(source)) return QStringLiteral("文件夹");
+    if (index.column() == kSizeColumn && !files->isDir(source)) {
+      return QLocale().formattedDataSize(files->size(source));  // "117.44 KB", "564 字节"
+    }
   }
   return QIdentityProxyModel::data(index, role);
 }

@@ -4,9 +4,9 @@
 
 namespace pagora {
 
-// The file list of Qt's own file dialog as a clerk in China reads it: dates written
-// the Chinese way whatever the system's locale, and folders called 文件夹. Qt writes
-// both from the system's locale, which on a desktop set to English is English.
+// The file list of Qt's own file dialog as a clerk in China reads it: dates and sizes
+// written the Chinese way whatever the system's locale, and folders called 文件夹. Qt
+// writes them from the system's locale, which on a desktop set to English is English.
 class FileListModel final : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;

@@ -266,8 +266,19 @@ void MainWindow::ShowPageTemplate() {
   templateBox_->setCurrentIndex(templateBox_->findText(name));
 }
 
+int MainWindow::OpenPageRow() const {
+  // The open page is the entry of its name while it is still that file: after "另存为"
+  // it is saved elsewhere, and the entry is no longer what the grid shows.
+  const std::string& current = session_.page.DisplayName();
+  const std::string& path = session_.page.Path();
+  if (current.empty() || (!path.empty() && FileNameOf(path) != current)) return -1;
+  for (int row = 0; row < pageList_->count(); ++row) {
+    if (Ss(pageList_->item(row)->text()) == current) return row;
+  }
+  return -1;
+}
+
 void MainWindow::RefreshPageList() {
-  const std::string current = session_.page.DisplayName();
   if (session_.pageList != shownPageList_) {
     shownPageList_ = session_.pageList;
     const int selected = pageList_->currentRow();
@@ -282,11 +293,7 @@ void MainWindow::RefreshPageList() {
     PageEntryLook look;
     look.page = ToUpperAscii(ExtensionOf(Ss(item->text()))) == ".PGT";
     look.defaultPage = IsDefaultPage(session_, size_t(row));
-    // The open page is the entry of its name while it is still that file: after "另存为"
-    // it is saved elsewhere, and the entry is no longer what the grid shows.
-    const std::string& path = session_.page.Path();
-    look.current = !current.empty() && Ss(item->text()) == current &&
-                   (path.empty() || FileNameOf(path) == current);
+    look.current = row == OpenPageRow();
     look.modified = look.current && session_.page.IsModified();
     item->setIcon(PageEntryIcon(*style(), look));
     item->setToolTip(PageEntryHint(look));

@@ -146,6 +146,8 @@ class MainWindow final : public QMainWindow {
   void CellEdited(int column, int row);
   void ShowSearchDialog();
   void UpdateUndoActions();
+  // The book list's row of the page the grid shows, or -1.
+  int OpenPageRow() const;
   void SearchOn();
 
   SystemClock clock_;

@@ -128,6 +128,9 @@ QWidget* MainWindow::BuildBookPanel() {
   connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = pageList_->row(item);
     Run([this, row] { OpenPageListEntry(session_, size_t(row)); });
+    // The highlight is on the page the grid shows, the one opened or, after 取消, the
+    // one the clerk stayed on.
+    if (const int open = OpenPageRow(); open >= 0) pageList_->setCurrentRow(open);
   });
   defaultPageBox_ = new QCheckBox(QStringLiteral("设为目录册默认页面"), bookPanel_);
   connect(list, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -97,13 +97,6 @@ std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_
   return Ss(dialog.textValue());
 }
 
-std::optional<std::string> QtUi::ChooseFolder(std::string_view title) {
-  const ModalScope modal{*this};
-  const QString folder = QFileDialog::getExistingDirectory(parent_, Qs(title));
-  if (folder.isEmpty()) return std::nullopt;
-  return Ss(folder);
-}
-
 QStringList QtUi::QtFilters(std::string_view filter) {
   const QStringList parts = Qs(filter).split('|');
   QStringList filters;
@@ -177,6 +170,17 @@ std::vector<std::string> QtUi::ChooseOpenFiles(const FileDialogRequest& request)
   for (const QString& file : files) chosen.push_back(Ss(file));
   if (!request.multiple && chosen.size() > 1) chosen.resize(1);
   return chosen;
+}
+
+std::optional<std::string> QtUi::ChooseFolder(std::string_view title) {
+  const ModalScope modal{*this};
+  // The same dialog as for files, so folders read in Chinese here too.
+  FileDialogRequest request;
+  request.title = std::string(title);
+  const QStringList chosen =
+      RunFileDialog(parent_, request, QFileDialog::Directory, QFileDialog::AcceptOpen, QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return Ss(chosen.front());
 }
 
 std::optional<std::string> QtUi::ChooseSaveFile(const FileDialogRequest& request) {

@@ -181,9 +181,19 @@ std::string HeadingCurrency(std::string_view heading) {
 
 std::optional<size_t> HeadingRowOf(const PriceTable& table, const TableImportOptions& options) {
   auto known = [&](size_t r) {
+    const std::vector<std::string>& row = table.rows[r];
     std::set<ItemField> fields;
-    for (const std::string& cell : table.rows[r]) {
-      if (const auto field = FieldOfHeading(cell, options)) fields.insert(*field);
+    for (size_t c = 0; c < row.size(); ++c) {
+      const auto field = FieldOfHeading(row[c], options);
+      if (!field) continue;
+      // "单位：" followed by "宁波恒达五金" in the next cell is a title's label and its
+      // text, not a heading.
+      const std::string_view label = TrimmedCell(row[c]);
+      const bool colon = EndsWith(label, "：") || EndsWith(label, ":");
+      if (colon && c + 1 < row.size() && !TrimmedCell(row[c + 1]).empty() && !FieldOfHeading(row[c + 1], options)) {
+        continue;
+      }
+      fields.insert(*field);
     }
     return fields.size();
   };

@@ -276,9 +276,10 @@ std::string TableImportSummary(const TableImportResult& result) {
   if (result.titleRows > 0) {
     text += "表格前 " + std::to_string(result.titleRows) + " 行是标题，没有导入。";
   }
-  if (result.itemsOfEarlierSheets > 0) {
-    text += "其中 " + std::to_string(result.itemsOfEarlierSheets) +
-            " 个商品在前面的工作表中也有，以这个工作表的资料为准。";
+  if (const auto& again = result.itemsOfEarlierSheets; !again.empty()) {
+    const std::vector<std::string> named(again.begin(), again.begin() + long(std::min<size_t>(again.size(), 10)));
+    text += "其中 " + NameList(named) + (again.size() > 10 ? " 等 " + std::to_string(again.size()) + " 个商品" : "") +
+            " 在前面的工作表中也有，以这个工作表的资料为准。";
   }
   if (result.cut) text += "表格超过 " + std::to_string(kMaxTableRows) + " 行，后面的行没有读取。";
   return text;
@@ -307,7 +308,13 @@ WorkbookImport ImportPriceTables(ProductGrid& grid, const std::vector<PriceTable
   for (const PriceTable& table : tables) {
     try {
       TableImportResult sheet = ImportPriceTable(grid, table, key, tableFolder, options);
-      for (const int k : sheet.items) sheet.itemsOfEarlierSheets += found.insert(k).second ? 0 : 1;
+      for (const int k : sheet.items) {
+        if (found.insert(k).second) continue;
+        // Named as the clerk knows it: its number, else its picture's file name.
+        const ProductItem& item = grid.Item(k);
+        const std::string number(Trim(item.Field(ItemField::Number).value));
+        sheet.itemsOfEarlierSheets.push_back(number.empty() ? FileNameOf(item.picture) : number);
+      }
       import.sheets.push_back(std::move(sheet));
     } catch (const UserError& error) {
       // A sheet of notes, a chart's data: said, and the other sheets are read.

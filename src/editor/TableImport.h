@@ -36,8 +36,8 @@ struct TableImportResult {
   std::string sheet;                         // the sheet's name
   std::vector<std::string> formulaCells;     // "C7": formulas without a stored result
   bool cut = false;                          // the table was read up to kMaxTableRows
-  std::set<int> items;                       // the items the rows found (0-based)
-  int itemsOfEarlierSheets = 0;              // of them, found by an earlier sheet too
+  std::set<int> items;                       // the items the rows found
+  std::vector<std::string> itemsOfEarlierSheets;  // of them, found by an earlier sheet too (their numbers)
 };
 
 // Writes the table's values into the items its rows match, through the grid's field

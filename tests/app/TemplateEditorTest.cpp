@@ -28,6 +28,7 @@ class TemplateEditorTest : public QObject {
   void AreasAreDraggedResizedEditedAndDeleted();
   void SavingListsTheTemplateAndWarnsOutsideTheTemplateFolder();
   void AnAreaDraggedPastTheEdgeStaysInTheGridAndSavingAsks();
+  void AnotherTemplateAsksAboutUnsavedEdits();
 };
 
 namespace {
@@ -198,6 +199,30 @@ void TemplateEditorTest::AnAreaDraggedPastTheEdgeStaysInTheGridAndSavingAsks() {
   QCOMPARE(e.t.ui.messages[0], std::string("[确认覆盖] 模板文件默认.mob已经存在，覆盖吗？"));
   QVERIFY(e.t.ui.messages[1].find("第8列第1行") != std::string::npos);
   QVERIFY(test::ReadBytes(path) == before);
+}
+
+// Choosing another template in the box never drops the edits of the one shown
+// without asking: 取消 keeps them, 否 lets them go.
+void TemplateEditorTest::AnotherTemplateAsksAboutUnsavedEdits() {
+  Editor e;
+  test::WriteLines(e.t.context.appDir + "html/简洁.mob", {"2,1,1,1,1,0=简洁{名称}"});
+  e.window.Templates()->addItem(QStringLiteral("简洁"));
+  QTableWidget* content = e.window.Grid(1);
+  content->setItem(0, 0, new QTableWidgetItem(QStringLiteral("改过的格子")));
+  e.t.ui.answers = {Answer::Cancel};
+  emit e.window.Templates()->textActivated(QStringLiteral("简洁"));
+  QCOMPARE(e.t.ui.messages.back(), std::string("[编辑模板] 模板“默认”已经修改，是否保存修改？"));
+  QCOMPARE(e.window.Templates()->currentText(), QStringLiteral("默认"));
+  QCOMPARE(content->item(0, 0)->data(Qt::EditRole).toString(), QStringLiteral("改过的格子"));
+  e.t.ui.answers = {Answer::No};
+  emit e.window.Templates()->textActivated(QStringLiteral("简洁"));
+  QCOMPARE(e.window.Templates()->currentText(), QStringLiteral("简洁"));
+  QCOMPARE(content->item(0, 0)->data(Qt::EditRole).toString(), QStringLiteral("简洁{名称}"));
+  // Nothing changed: back without a question.
+  const size_t asked = e.t.ui.messages.size();
+  emit e.window.Templates()->textActivated(QStringLiteral("默认"));
+  QCOMPARE(e.t.ui.messages.size(), asked);
+  QCOMPARE(e.window.Templates()->currentText(), QStringLiteral("默认"));
 }
 
 }  // namespace pagora

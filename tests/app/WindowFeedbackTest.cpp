@@ -334,9 +334,30 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
   // A folder is a 文件夹 and every date reads "2026/12/13 15:32", whatever the system's locale.
   const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
   QCOMPARE(rows.size(), 2);
-  QVERIFY2(rows[0].startsWith(QStringLiteral("样品|")) && rows[0].contains(QStringLiteral("|文件夹|") + today + ' '),
-           qPrintable(rows[0]));
-  QVERIFY2(rows[1].startsWith(QStringLiteral("a.jpg|")) && rows[1].contains('|' + today + ' '), qPrintable(rows[1]));
+  rows.sort();  // the dialog sorts folders first a moment after it lists them
+  const QString file = rows[0], folder = rows[1];
+  QVERIFY2(folder.startsWith(QStringLiteral("样品|")) && folder.contains(QStringLiteral("|文件夹|") + today + ' '),
+           qPrintable(folder));
+  QVERIFY2(file.startsWith(QStringLiteral("a.jpg|")) && file.contains('|' + today + ' '), qPrintable(file));
+  QVERIFY2(!file.contains("bytes") && !file.contains("KiB"), qPrintable(file));
+  // The folder dialog is the same dialog.
+  QString folderTitle;
+  bool folderSaysFolder = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    folderTitle = dialog->windowTitle();
+    dialog->setDirectory(QString::fromStdString(dir.path()));
+    if (auto* details = dialog->findChild<QTreeView*>()) {
+      QAbstractItemModel* model = details->model();
+      QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 1; }, 5000);
+      folderSaysFolder = model->index(0, 2, details->rootIndex()).data().toString() == QStringLiteral("文件夹");
+    }
+    dialog->reject();
+  });
+  QVERIFY(!ui.ChooseFolder("请选择一个文件夹").has_value());
+  QCOMPARE(folderTitle, QStringLiteral("请选择一个文件夹"));
+  QVERIFY(folderSaysFolder);
 
   GridWindow w;
   test::WriteLines(w.t.context.appDir + "html/大图展示.txt", {"每行一个商品，图片放大。"});

@@ -315,7 +315,7 @@ wb.save(sys.argv[1])
   EXPECT_EQ(WorkbookImportSummary(import),
             "工作表“第一页”：已更新 2 个商品，新增 0 个商品。这些列没有导入（列名不认识）：金额。"
             "表格 第一页 的 C4 是公式，没有保存结果：请在表格程序中保存一次再导入。表格前 1 行是标题，没有导入。\n"
-            "工作表“第二页”：已更新 2 个商品，新增 0 个商品。其中 1 个商品在前面的工作表中也有，以这个工作表的资料为准。\n"
+            "工作表“第二页”：已更新 2 个商品，新增 0 个商品。其中 A1 在前面的工作表中也有，以这个工作表的资料为准。\n"
             "工作表“说明”没有读取：表格的前 20 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
 }
 
@@ -381,6 +381,13 @@ TEST(TableImport, TitleRowsCurrenciesAndPricesThatAreNoNumbers) {
   EXPECT_EQ(TableImportSummary(result),
             "已更新 2 个商品，新增 0 个商品。这些列没有导入（列名不认识）：备注。"
             "表格中第 6 行的单价不是数字，没有导入。表格前 2 行是标题，没有导入。");
+
+  // A label and its text in cells of their own are no headings either.
+  EXPECT_EQ(HeadingRowOf(TableOf({{"单位：", "宁波恒达五金有限公司", "编号：", "HD-2024-018"},
+                                  {"货号", "单价"},
+                                  {"A1", "7.5"}}),
+                         {}),
+            1u);
 
   // In dollars on a page in yuan: noted; 备注 mapped to the description by the user.
   const PriceTable dollars =

@@ -135,8 +135,20 @@ TForm_moban::TForm_moban(Context& context, QWidget* parent, const std::string& i
   descriptionLabel_ = MakeLabel("描述", "描述位置，鼠标单击选中，可拖动位置或调整大小", QColor(0xd9, 0xe8, 0xf7));
 
   connect(templates_, &QComboBox::textActivated, this, [this](const QString& name) {
+    if (name == shownTemplate_) return;
+    // Another template replaces what is shown: edits not saved are asked about first.
+    if (TemplateDocumentLines(CurrentDocument()) != TemplateDocumentLines(loaded_)) {
+      const Answer answer = context_.ui.ShowMessage(
+          "编辑模板", "模板“" + Ss(shownTemplate_) + "”已经修改，是否保存修改？", MessageIcon::Question,
+          MessageButtons::YesNoCancel);
+      if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveTemplate())) {
+        templates_->setCurrentText(shownTemplate_);
+        return;
+      }
+    }
     const std::string path = context_.appDir + "html/" + Ss(name) + ".mob";
     if (FileExists(path)) LoadTemplate(path);
+    templates_->setCurrentText(shownTemplate_);
   });
   connect(save_, &QPushButton::clicked, this, [this] { SaveTemplate(); });
   connect(discard_, &QPushButton::clicked, this, [this] {
@@ -209,6 +221,8 @@ void TForm_moban::LoadTemplate(const std::string& path) {
     context_.ui.ShowMessage("错误", error.what(), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
+  const std::string file = FileNameOf(path);
+  shownTemplate_ = Qs(file.substr(0, file.size() - ExtensionOf(file).size()));
   for (QTableWidget* grid : grids_) grid->clearContents();
   pictureLabel_->hide();
   descriptionLabel_->hide();
@@ -299,6 +313,7 @@ bool TForm_moban::SaveTemplate() {
   loaded_ = document;
   const std::string file = FileNameOf(path);
   const std::string name = file.substr(0, file.size() - ExtensionOf(file).size());
+  shownTemplate_ = Qs(name);
   if (templates_->findText(Qs(name)) < 0) templates_->addItem(Qs(name));
   templates_->setCurrentText(Qs(name));
   if (templateSaved) templateSaved(name);

@@ -68,6 +68,7 @@ class TForm_moban final : public QDialog {
   QLabel* descriptionLabel_ = nullptr;
   TForm_pic_shuxing* properties_ = nullptr;
   TemplateDocument loaded_;  // keeps the lines no grid shows
+  QString shownTemplate_;    // the name of the template loaded_ holds
 };
 
 }  // namespace pagora
