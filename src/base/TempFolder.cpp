@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace pagora {
 
+std::string WorkingRoot(std::string_view appDir) {
+  return std::string(appDir) + "tmp";
+}
+
 namespace {
 
 constexpr std::string_view kRunPrefix = "run-";

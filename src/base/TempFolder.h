@@ -5,7 +5,11 @@
 
 namespace pagora {
 
-// The working folder of this running program under `parent` (AppDir "tmp"):
+// Where every working folder lives: AppDir's "tmp" (without a trailing "/"). The one
+// place that says so; every operation's TempFolder and the clean-up at start use it.
+std::string WorkingRoot(std::string_view appDir);
+
+// The working folder of this running program under `parent` (WorkingRoot):
 // "run-PID-XXXXXX", made on first use and locked until the program ends, so another
 // program (a second window, the command line) never takes it for an abandoned one.
 std::string ProgramWorkFolder(const std::string& parent);

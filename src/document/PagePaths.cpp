@@ -17,7 +17,7 @@ std::string ReceivedFolderOf(std::string_view documentPath, const std::string& a
   std::error_code error;
   const std::string path = fs::absolute(fs::path(documentPath), error).lexically_normal().string();
   const std::string tmp =
-      WithTrailingSlash(fs::absolute(fs::path(appDir + "tmp"), error).lexically_normal().string());
+      WithTrailingSlash(fs::absolute(fs::path(WorkingRoot(appDir)), error).lexically_normal().string());
   if (error || path.rfind(tmp, 0) != 0) return {};
   const size_t slash = path.find('/', tmp.size());
   if (slash == std::string::npos) return {};

@@ -120,7 +120,7 @@ void CleanUpOnClose(EditorSession& session) {
   Context& context = session.context;
   BusyCursor busy(context.ui);
   session.packageLock.Release();
-  const std::string tmp = context.appDir + "tmp";
+  const std::string tmp = WorkingRoot(context.appDir);
   RemoveProgramWorkFolder(tmp);
   RemoveAbandonedWorkFolders(tmp);
   RemoveIdleUnpackedPackages(context.appDir);

@@ -66,7 +66,7 @@ std::string ExportPageImages(EditorSession& session,
     }
     // The page is generated into a folder of our own and drawn from there; only the
     // pictures or the PDF reach PAGEDIR, beside the user's files.
-    TempFolder work(session.context.appDir + "tmp", "page");
+    TempFolder work(WorkingRoot(session.context.appDir), "page");
     GridItemNumbers numbers(session.grid);
     PageGenerationRequest generation;
     generation.request = PageOutputRequest::Html;

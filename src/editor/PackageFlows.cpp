@@ -142,7 +142,7 @@ bool WritePackageBack(EditorSession& session) {
   request.request = PageOutputRequest::Package;
   // Built in a folder of our own: the received page's output folder and number name
   // places on this computer that are none of the package's business.
-  TempFolder work(context.appDir + "tmp", "writeback");
+  TempFolder work(WorkingRoot(context.appDir), "writeback");
   request.privateFolder = work.Path();
   const std::string made = GeneratePage(session.page, numbers, context, request, &branches);
   std::string reason;  // why, when the system says (a full disk is no write protection)

@@ -1,5 +1,7 @@
 #include "editor/TemplatePreview.h"
 
+#include "base/TempFolder.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -20,17 +22,18 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPreviewTemplate = "模板预览";
 
-// AppDir/tmp/template-preview/: the template folders copied (they are small), every
-// other entry of AppDir linked, and a tmp folder of its own for the generated page.
+// template-preview/ in this program's working folder (a second window has its own):
+// the template folders copied (they are small), every other entry of AppDir linked,
+// and a working root of its own for the generated page.
 std::string MakePreviewAppDir(const std::string& appDir) {
-  const fs::path root = fs::path(appDir) / "tmp" / "template-preview";
+  const fs::path root = fs::path(ProgramWorkFolder(WorkingRoot(appDir))) / "template-preview";
   std::error_code error;
   fs::remove_all(root, error);  // our own folder of an earlier preview: links, copies
-  fs::create_directories(root / "tmp", error);
+  fs::create_directories(WorkingRoot(WithTrailingSlash(root.string())), error);
   if (error) throw UserError("无法建立预览文件夹：" + root.string());
   for (const auto& entry : fs::directory_iterator(appDir, error)) {
     const std::string name = entry.path().filename().string();
-    if (name == "tmp") continue;
+    if (name == WorkingRoot("")) continue;  // the working folders stay out
     if (name == "html") {
       fs::copy(entry.path(), root / "html", fs::copy_options::recursive, error);
     } else {

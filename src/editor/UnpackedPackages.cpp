@@ -121,7 +121,7 @@ std::string ReceivedPackageOf(const std::string& documentPath, const std::string
 
 void RemoveIdleUnpackedPackages(const std::string& appDir) {
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(appDir + "tmp", error)) {
+  for (const auto& entry : fs::directory_iterator(WorkingRoot(appDir), error)) {
     const std::string folder = WithTrailingSlash(entry.path().string());
     const Lines mark = MarkLines(folder);
     if (!entry.is_directory(error) || mark.empty()) continue;

@@ -116,7 +116,7 @@ void CopyPictures(const GeneratedPage& page, Ui& ui) {
 }
 
 std::string DeliverZip(const GeneratedPage& page, Context& context) {
-  TempFolder work(context.appDir + "tmp", "zip");
+  TempFolder work(WorkingRoot(context.appDir), "zip");
   std::vector<ZipEntry> entries{{page.htmlFile, page.number + ".htm"}};
   for (const CopiedFile& file : ExistingCopies(page.copies)) {
     entries.push_back({file.source, "images/" + file.name});
@@ -137,7 +137,7 @@ std::string DeliverExe(const GeneratedPage& page, Context& context) {
     return {};
   }
   // The archiver deletes what it packs (-df): it packs copies in a folder of our own.
-  TempFolder work(context.appDir + "tmp", "exe");
+  TempFolder work(WorkingRoot(context.appDir), "exe");
   const std::string content = work.Path() + "content/";
   MoveHtmlTo(page, content + "catalog2.htm");
   for (const CopiedFile& file : ExistingCopies(page.copies)) {
@@ -283,7 +283,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
 
   // 6. One table per item, from one skeleton, each written out as it is made.
   const int count = ItemBlockCount(page);
-  generated.work = std::make_shared<TempFolder>(appDir + "tmp", "page");
+  generated.work = std::make_shared<TempFolder>(WorkingRoot(appDir), "page");
   generated.htmlFile = generated.work->Path() + "page.htm";
   TextFileWriter html(generated.htmlFile, true);
   WriteLines(html, head);
@@ -347,7 +347,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
     OutputNames names;
     GeneratedPage generated =
         ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names, inquiry);
-    MakeFolder(context.appDir + "tmp");
+    MakeFolder(WorkingRoot(context.appDir));
     const std::string preview = context.appDir + "tmp/tmpfile.htm";
     MoveHtmlTo(generated, preview);
     progress.Step("启动预览***", 95);

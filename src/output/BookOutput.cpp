@@ -174,7 +174,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   // generated HTML.
   if (request.kind == BookOutputKind::Xlsx) {
     OutputFolder destination(bookDir, OutputFolder::kSingleFile, book.Path(), ui);
-    TempFolder work(context.appDir + "tmp", "xlsx");
+    TempFolder work(WorkingRoot(context.appDir), "xlsx");
     const std::string made = work.Path() + bookName + ".xlsx";
     const std::vector<QuotationSheet> sheets = BookQuotationSheets(book, context);
     if (sheets.empty()) {
@@ -196,7 +196,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
   // The book is made whole in a working folder of its own; BOOKDIR, where the user may
   // keep the book's pages and pictures, only receives the finished result. A failure
   // leaves BOOKDIR as it was.
-  TempFolder work(context.appDir + "tmp", "book");
+  TempFolder work(WorkingRoot(context.appDir), "book");
   const std::string stage = work.Path() + "book/";
   fs::create_directories(stage + "images");
   const bool package = request.kind == BookOutputKind::Package;

@@ -37,7 +37,7 @@ TChmCompiler::Progress ChmProgress(Ui& ui) {
 
 // Everything is made in a folder of our own; only the finished file reaches PAGEDIR.
 std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  TempFolder work(context.appDir + "tmp", "chm");
+  TempFolder work(WorkingRoot(context.appDir), "chm");
   MoveHtmlTo(generated, work.Path() + "tmpfile.htm");
   std::vector<std::string> files;
   for (const CopiedFile& file : ExistingCopies(generated.copies)) {
@@ -71,7 +71,7 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
     WritePortablePageSource(page, context.appDir, *generated.names, path);
     return path;
   }
-  TempFolder work(context.appDir + "tmp", "pga");
+  TempFolder work(WorkingRoot(context.appDir), "pga");
   const std::string content = work.Path() + "content/";
   std::filesystem::create_directories(content);
   WritePortablePageSource(page, context.appDir, *generated.names, content + "catalog.pgt");
@@ -101,7 +101,7 @@ std::string DeliverPackage(const CatalogPage& page, GeneratedPage& generated, Co
 }
 
 std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  TempFolder work(context.appDir + "tmp", "mht");
+  TempFolder work(WorkingRoot(context.appDir), "mht");
   MhtRequest request;
   request.htmlPath = generated.htmlFile;
   request.files = ExistingCopies(generated.copies);
@@ -114,7 +114,7 @@ std::string DeliverMht(const CatalogPage& page, GeneratedPage& generated, Contex
 // The quotation as a spreadsheet, from the page's items; the generated HTML is not
 // needed.
 std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  TempFolder work(context.appDir + "tmp", "xlsx");
+  TempFolder work(WorkingRoot(context.appDir), "xlsx");
   std::vector<ProductItem> items;
   FileExistenceCache files;
   LoadItems(page, items, context.appDir, context.ui, files);
@@ -133,7 +133,7 @@ std::string DeliverXlsx(const CatalogPage& page, GeneratedPage& generated, Conte
 // The page as the browser prints it: A4, text kept as text, the catalog number and the
 // page numbers in the footer.
 std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, Context& context) {
-  TempFolder work(context.appDir + "tmp", "print");
+  TempFolder work(WorkingRoot(context.appDir), "print");
   MoveHtmlTo(generated, work.Path() + "page.htm");
   WritePrintPictures(ExistingCopies(generated.copies), work.Path(), context.ui);
   context.ui.ShowProgress("正在打印为PDF***", 95, 100);

@@ -157,7 +157,7 @@ std::string ConvertHtmlToPictures(const std::string& html, bool oneImage, bool p
   const std::string source = SingleBackslashes(html);
   ui.ShowProgress("正在创建htm2jpg模块……", 35, 100);
   Thtm2jpg2 renderer(RendererOf(context), ui);
-  TempFolder work(context.appDir + "tmp", "pictures");
+  TempFolder work(WorkingRoot(context.appDir), "pictures");
   const std::string stem = UpToFirstDot(FileNameOf(source));
   const std::string jpg = work.Path() + stem + ".jpg";
   ui.ShowProgress("写入图片……", 60, 100);

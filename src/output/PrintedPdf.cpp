@@ -135,7 +135,7 @@ void PrintHtmlToPdf(const std::string& html, const std::string& pdf, Context& co
 void FinishPrintedPdf(const std::vector<PrintedPart>& parts, const std::string& footerLeft,
                       const std::string& title, const std::string& target, Context& context) {
   if (parts.empty()) throw UserError("没有可以打印的页面。");
-  TempFolder footerWork(context.appDir + "tmp", "footer");
+  TempFolder footerWork(WorkingRoot(context.appDir), "footer");
   const std::string footers = footerWork.Path() + "footer.pdf";
   const std::string temporary = MakeTemporaryBeside(target);
   try {
