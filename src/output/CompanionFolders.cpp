@@ -1,5 +1,7 @@
 #include "output/CompanionFolders.h"
 
+#include "generate/OutputNames.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -35,10 +37,9 @@ std::string CompanionFolders::Add(const std::string& page, const std::string& na
   if (!FolderExists(companion)) return page;
   // The folder goes under the page's name in the output, unless another page's folder
   // has that name already.
-  std::string folder = UpToFirstDot(name) + ".files";
-  for (int n = 2; used_.count(ToUpperAscii(folder)); ++n) {
-    folder = UpToFirstDot(name) + "_" + std::to_string(n) + ".files";
-  }
+  const std::string wanted = UpToFirstDot(name) + ".files";
+  std::string folder = wanted;
+  for (int n = 2; used_.count(ToUpperAscii(folder)); ++n) folder = NumberedName(wanted, n);
   used_.insert(ToUpperAscii(folder));
   std::error_code error;
   std::vector<std::string> files;
