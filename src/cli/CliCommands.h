@@ -22,6 +22,15 @@ class UsageError : public std::runtime_error {
 // arguments and UserError for failures the user should read.
 int RunCliCommand(const std::vector<std::string>& args, Context& context, bool answerYes);
 
-extern const char* const kCliUsage;
+// A command of pagora-cli.
+struct CliCommand {
+  const char* name;
+  const char* help;  // its lines of the usage, the synopsis first
+  int (*run)(const std::vector<std::string>& args, Context& context, bool answerYes);
+};
+const std::vector<CliCommand>& CliCommands();
+
+// The whole usage: the options, every command's lines, the exit codes.
+const std::string& CliUsage();
 
 }  // namespace pagora

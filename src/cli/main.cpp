@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
       inquiry = true;
     } else if (arg == "--appdir" && args.empty()) {
       if (++i >= argc) {
-        std::cerr << "--appdir needs a folder\n" << kCliUsage;
+        std::cerr << "--appdir needs a folder\n" << CliUsage();
         return kExitUsage;
       }
       appDir = argv[i];
     } else if ((arg == "--help" || arg == "-h") && args.empty()) {
-      std::cout << kCliUsage;
+      std::cout << CliUsage();
       return kExitOk;
     } else {
       args.push_back(arg);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     context.inquiryForm = inquiry;
     return RunCliCommand(args, context, answerYes);
   } catch (const UsageError& error) {
-    std::cerr << "pagora-cli: " << error.what() << "\n\n" << kCliUsage;
+    std::cerr << "pagora-cli: " << error.what() << "\n\n" << CliUsage();
     return kExitUsage;
   } catch (const Cancelled& stopped) {
     ui.ShowMessage("提示", stopped.what(), MessageIcon::Information, MessageButtons::Ok);

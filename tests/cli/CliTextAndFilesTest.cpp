@@ -216,3 +216,30 @@ TEST_F(Cli, AnInquiryFormAndTheQuotationOfAnInquiry) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// The README lists every command the program has, under the name it has: both come
+// from the program's one table of commands.
+TEST_F(Cli, TheReadmeListsEveryCommand) {
+  const CliRun help = Call({"--help"});
+  ASSERT_EQ(help.exit, 0);
+  const std::string readme = test::ReadBytes(PAGORA_README);
+  const size_t block = readme.find("\npagora-cli [--appdir DIR]");
+  ASSERT_NE(block, std::string::npos);
+  const std::string listed = readme.substr(block, readme.find("```", block) - block);
+  int commands = 0;
+  for (const std::string& line : SplitLines(help.out)) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2]))) {
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    ++commands;
+    EXPECT_NE(listed.find("\n  " + name + " "), std::string::npos) << name << " is missing from the README";
+  }
+  EXPECT_GT(commands, 15);
+}
+
+}  // namespace
+}  // namespace pagora
