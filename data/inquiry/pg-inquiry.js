@@ -16,7 +16,8 @@
       unitPrice: '单价', amount: '金额', lineWeight: '重量', unit: '单位', inquiry: '询价单',
       date: '日期', currency: '货币', weightUnit: '重量单位', totalRow: '合计',
       nothing: '请先在商品下面填写数量。', badQuantity: '数量请填写整数。', fileSuffix: '-询价单.csv',
-      noAddress: '这个目录没有接收询价单的email地址，请下载询价单后发给我们。'
+      noAddress: '这个目录没有接收询价单的email地址，请下载询价单后发给我们。',
+      weightlessNote: '（有的商品重量不是数字，未计入）'
     },
     en: {
       quantity: 'Qty', negotiable: 'Price on request', chosen: 'Products chosen:', kinds: '',
@@ -27,7 +28,8 @@
       inquiry: 'Inquiry', date: 'Date', currency: 'Currency', weightUnit: 'Weight unit',
       totalRow: 'Total', nothing: 'Please enter a quantity under a product first.',
       badQuantity: 'Please enter whole numbers as quantities.', fileSuffix: '-inquiry.csv',
-      noAddress: 'This catalog names no address for inquiries: please save the inquiry and send it to us.'
+      noAddress: 'This catalog names no address for inquiries: please save the inquiry and send it to us.',
+      weightlessNote: ' (some weights are no numbers and are not counted)'
     }
   };
 
@@ -60,7 +62,7 @@
     return { digits: stripZeros(sum), scale: scale };
   }
   function timesWhole(value, whole) {
-    /* whole < 10^7: each step stays far inside the exact range of a double */
+    /* whole < 10^9: each step stays far inside the exact range of a double */
     var out = '', carry = 0;
     for (var i = value.digits.length - 1; i >= 0 || carry; i--) {
       var d = (i >= 0 ? +value.digits.charAt(i) : 0) * whole + carry;
@@ -111,7 +113,6 @@
 
     var items = [];
     var marked = document.querySelectorAll('[data-pg-item]');
-    var decimals = 2;
     for (var k = 0; k < marked.length; k++) {
       var table = marked[k];
       var item = {
@@ -121,9 +122,9 @@
         priceText: table.getAttribute('data-price-text') || '',
         unit: table.getAttribute('data-unit') || '',
         weight: parseDecimal(table.getAttribute('data-weight')),
+        weightText: table.getAttribute('data-weight-text') || '',
         input: null
       };
-      if (item.price) decimals = Math.max(decimals, Math.min(6, item.price.scale));
       item.input = addQuantityRow(table, item, t);
       items.push(item);
     }
@@ -168,13 +169,17 @@
 
     /* The chosen lines and the totals, recomputed from the inputs. */
     function collect() {
-      var result = { lines: [], total: zero(), weight: zero(), hasWeight: false, negotiable: 0, bad: false };
+      var result = { lines: [], total: zero(), weight: zero(), hasWeight: false, negotiable: 0, bad: null,
+                     weightless: 0 };
       for (var i = 0; i < items.length; i++) {
-        var raw = items[i].input.value.replace(/^\s+|\s+$/g, '');
+        /* Digits typed with a Chinese input method are digits too: "２０" is 20. */
+        var raw = items[i].input.value.replace(/[\uff10-\uff19]/g, function (d) {
+          return String.fromCharCode(d.charCodeAt(0) - 0xfee0);
+        }).replace(/^[\s\u3000]+|[\s\u3000]+$/g, '');
         items[i].input.className = 'pg-inq-qty';
         if (raw === '') continue;
-        if (!/^\d{1,7}$/.test(raw)) {
-          result.bad = true;
+        if (!/^\d{1,9}$/.test(raw)) {
+          result.bad = result.bad || items[i].input;
           items[i].input.className = 'pg-inq-qty pg-inq-bad';
           continue;
         }
@@ -191,12 +196,18 @@
           line.weight = timesWhole(items[i].weight, quantity);
           result.weight = addDecimal(result.weight, line.weight);
           result.hasWeight = true;
+        } else if (items[i].weightText) {
+          result.weightless++;
         }
         result.lines.push(line);
       }
       return result;
     }
-    function money(value) { return currency + formatDecimal(value, decimals, true); }
+    /* Money with the decimals it has, two at least: 12.50, 0.035, 2,857.40. */
+    function amountText(value, commas) {
+      return formatDecimal(value, Math.max(2, value.scale), commas).replace(/(\.\d\d\d*?)0+$/, '$1');
+    }
+    function money(value) { return currency + amountText(value, true); }
     /* Weights as written, without trailing zeros: 6.40 kg reads 6.4. */
     function weightText(value) {
       return formatDecimal(value, value.scale, false).replace(/(\.\d*?)0+$/, '$1').replace(/\.$/, '');
@@ -204,7 +215,10 @@
     function totalsLine(r) {
       var parts = [t.chosen + ' ' + r.lines.length + (t.kinds ? ' ' + t.kinds : ''),
                    t.total + ' ' + money(r.total) + (r.negotiable ? t.negotiableNote : '')];
-      if (r.hasWeight) parts.push(t.weight + ' ' + weightText(r.weight) + (weightUnit ? ' ' + weightUnit : ''));
+      if (r.hasWeight) {
+        parts.push(t.weight + ' ' + weightText(r.weight) + (weightUnit ? ' ' + weightUnit : '') +
+                   (r.weightless ? t.weightlessNote : ''));
+      }
       return parts.join(' \u00b7 ');
     }
     function update() {
@@ -213,6 +227,7 @@
       text(summary, totalsLine(r));
       if (r.bad) summary.appendChild(text(element('span', 'pg-inq-warning'), ' ' + t.badQuantity));
       fit();
+      remember();
       return r;
     }
     /* Room under the last product for the bar. */
@@ -232,11 +247,11 @@
         var line = r.lines[i];
         quantities += line.quantity;
         table.push([line.item.number, line.item.name, String(line.quantity), line.item.unit,
-                    line.item.price ? formatDecimal(line.item.price, decimals, false) : t.negotiable,
-                    line.amount ? formatDecimal(line.amount, decimals, false) : '',
+                    line.item.price ? amountText(line.item.price, false) : t.negotiable,
+                    line.amount ? amountText(line.amount, false) : '',
                     line.weight ? weightText(line.weight) : '']);
       }
-      table.push([t.totalRow, '', String(quantities), '', '', formatDecimal(r.total, decimals, false),
+      table.push([t.totalRow, '', String(quantities), '', '', amountText(r.total, false),
                   r.hasWeight ? weightText(r.weight) : '']);
       return table;
     }
@@ -262,11 +277,29 @@
       for (var w = 0; w < who.length; w++) lines.push(t[who[w]] + ': ' + fields[who[w]].value);
       return lines.join('\r\n');
     }
+    /* Nothing goes out while a quantity is wrong: the customer would lose that line. */
+    function ready(r) {
+      if (r.bad) {
+        window.alert(t.badQuantity);
+        r.bad.focus();
+        return false;
+      }
+      if (!r.lines.length) {
+        window.alert(t.nothing);
+        return false;
+      }
+      return true;
+    }
     function send() {
       var r = update();
-      if (!r.lines.length) { window.alert(t.nothing); return; }
-      var address = settings.getAttribute('data-email') || '';
-      if (!/^[^\s@,;?&]+@[^\s@,;?&]+$/.test(address)) { window.alert(t.noAddress); return; }
+      if (!ready(r)) return;
+      /* One address or several ("sales@x.cn; boss@x.cn"), each checked alone. */
+      var addresses = (settings.getAttribute('data-email') || '').split(/[\s,;\uff0c\uff1b]+/), valid = [];
+      for (var a = 0; a < addresses.length; a++) {
+        if (/^[^\s@,;?&:\/]+@[^\s@,;?&:\/]+$/.test(addresses[a])) valid.push(addresses[a]);
+      }
+      if (!valid.length) { window.alert(t.noAddress); return; }
+      var address = valid.join(',');
       var subject = t.subject + (settings.getAttribute('data-number') || '') + ' ' +
                     (settings.getAttribute('data-title') || '');
       var url = 'mailto:' + address + '?subject=' + encodeURIComponent(subject) +
@@ -283,7 +316,7 @@
     }
     function save() {
       var r = update();
-      if (!r.lines.length) { window.alert(t.nothing); return; }
+      if (!ready(r)) return;
       var table = rows(r), lines = [];
       for (var i = 0; i < table.length; i++) {
         var cells = [];
@@ -310,10 +343,27 @@
       document.body.removeChild(link);
     }
 
-    for (var q = 0; q < items.length; q++) {
-      items[q].input.oninput = update;
-      items[q].input.onchange = update;
-      items[q].input.onkeyup = update;
+    /* The quantities stay with this page while the browser is open: a customer who
+       looks at another page of a book and comes back finds them again. */
+    var memoryKey = 'pg-inquiry:' + (settings.getAttribute('data-number') || '') + ':' + location.pathname;
+    function remember() {
+      try {
+        var kept = [];
+        for (var i = 0; i < items.length; i++) kept.push(items[i].input.value);
+        window.sessionStorage.setItem(memoryKey, kept.join('\n'));
+      } catch (e) { /* a browser that keeps nothing for files */ }
+    }
+    try {
+      var before = window.sessionStorage.getItem(memoryKey);
+      if (before) {
+        var values = before.split('\n');
+        for (var v = 0; v < values.length && v < items.length; v++) items[v].input.value = values[v];
+      }
+    } catch (e) { /* as above */ }
+    for (var w = 0; w < items.length; w++) {
+      items[w].input.oninput = update;
+      items[w].input.onchange = update;
+      items[w].input.onkeyup = update;
     }
     window.PAGORA_INQUIRY = { update: update, send: send, save: save, items: items };
     update();
@@ -336,7 +386,6 @@
     var input = element('input', 'pg-inq-qty');
     input.setAttribute('type', 'text');
     input.setAttribute('inputmode', 'numeric');
-    input.setAttribute('maxlength', '7');
     input.setAttribute('size', '6');
     input.setAttribute('autocomplete', 'off');
     label.appendChild(input);

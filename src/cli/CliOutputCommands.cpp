@@ -194,13 +194,18 @@ int QuoteInquiryCommand(const std::vector<std::string>& args, Context& context) 
   const std::string inquiryPath = AbsolutePath(files[0]);
   if (!FileExists(inquiryPath)) throw UserError("文件不存在：" + files[0]);
   const ReceivedInquiry inquiry = ReadInquiry(inquiryPath);
-  if (page.empty()) page = FindInquiryPage(inquiry, context.appDir);
+  if (page.empty()) page = FindInquiryPage(inquiry, context.appDir, inquiryPath);
   if (page.empty()) {
     throw UserError("没有找到目录编号为“" + inquiry.number + "”的已保存页面。请用 --page 指定页面文件。");
   }
   if (!FileExists(page)) throw UserError("页面文件不存在：" + page);
+  // A file the clerk names is replaced only when they say so (--yes).
+  if (!out.empty() && FileExists(out) &&
+      !context.ui.AskYesNo("询价单", "文件“" + out + "”已经存在，是否覆盖？", MessageIcon::Question)) {
+    return kExitFailed;
+  }
   const InquiryQuote quote =
-      QuoteInquiry(inquiry, page, out.empty() ? QuotationPathFor(inquiryPath) : out, context);
+      QuoteInquiry(inquiry, page, out.empty() ? QuotationPathFor(inquiryPath, inquiry.english) : out, context);
   context.ui.Inform("询价单", InquiryQuoteSummary(quote));
   std::cout << quote.made << "\n";
   return kExitOk;

@@ -1,7 +1,10 @@
 #include "editor/InquiryQuote.h"
 
+#include "editor/ProductGrid.h"
+
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/FileExistenceCache.h"
@@ -14,6 +17,7 @@
 #include "document/CatalogPage.h"
 #include "document/ItemLoader.h"
 #include "document/PriceTable.h"
+#include "editor/ProductGrid.h"
 #include "generate/HtmlText.h"
 #include "generate/OutputNames.h"
 #include "output/xlsx/ExcelQuotation.h"
@@ -68,20 +72,49 @@ ReceivedInquiry ReadInquiry(const std::string& path) {
   if (r >= rows.size()) throw UserError("询价单“" + FileNameOf(path) + "”中没有商品。");
   for (++r; r < rows.size() && CellOf(rows[r], 0) != captions.total; ++r) {
     if (CellOf(rows[r], 0).empty() && CellOf(rows[r], 2).empty()) continue;
-    inquiry.lines.push_back({CellOf(rows[r], 0), CellOf(rows[r], 1), CellOf(rows[r], 2), int(r) + 1});
+    inquiry.lines.push_back({CellOf(rows[r], 0), CellOf(rows[r], 1), CellOf(rows[r], 2), CellOf(rows[r], 4),
+                             int(r) + 1});
   }
   if (inquiry.number.empty()) throw UserError("询价单“" + FileNameOf(path) + "”没有写目录编号。");
   return inquiry;
 }
 
-std::string FindInquiryPage(const ReceivedInquiry& inquiry, const std::string& appDir) {
-  const std::string history = PageHistoryPath(appDir);
-  if (!FileExists(history)) return {};
-  const Lines paths = ReadTextLines(history).lines;
+std::string FindInquiryPage(const ReceivedInquiry& inquiry, const std::string& appDir,
+                            const std::string& inquiryPath) {
+  // Where the firm's pages are: the pages opened or saved lately, the books' pages,
+  // and the folder the inquiry was saved into.
+  std::vector<std::string> candidates;
+  auto listed = [](const std::string& file) {
+    Lines lines;
+    if (FileExists(file)) {
+      try {
+        lines = ReadTextLines(file).lines;
+      } catch (const UserError&) {
+      }
+    }
+    std::reverse(lines.begin(), lines.end());  // the newest first
+    return lines;
+  };
+  for (const std::string& line : listed(PageHistoryPath(appDir))) candidates.emplace_back(Trim(line));
+  for (const std::string& line : listed(BookHistoryPath(appDir))) {
+    const std::string bookPath(Trim(line));
+    if (bookPath.empty() || !FileExists(bookPath)) continue;
+    try {
+      CatalogBook book;
+      book.Load(bookPath);
+      for (size_t k = 0; k < book.EntryCount(); ++k) candidates.push_back(book.EntryPath(k));
+    } catch (const UserError&) {
+    }
+  }
+  if (!inquiryPath.empty()) {
+    for (const std::string& file : ListFolderFiles(FolderOf(inquiryPath), "*.pgt", false)) candidates.push_back(file);
+  }
   std::set<std::string> tried;
-  for (auto at = paths.rbegin(); at != paths.rend(); ++at) {
-    const std::string path(Trim(*at));
-    if (path.empty() || !tried.insert(path).second || !FileExists(path)) continue;
+  for (const std::string& path : candidates) {
+    if (path.empty() || ToUpperAscii(ExtensionOf(path)) != ".PGT" || !tried.insert(path).second ||
+        !FileExists(path)) {
+      continue;
+    }
     CatalogPage page;
     try {
       page.LoadText(path);
@@ -101,27 +134,55 @@ InquiryQuote QuoteInquiry(const ReceivedInquiry& inquiry, const std::string& pag
   std::vector<ProductItem> items;
   FileExistenceCache files;
   LoadItems(page, items, context.appDir, context.ui, files);
-  // The page's products by number, the first of a number where two share it.
+  // The page's products by number, the first of a number where two share it; those
+  // without a number by their name, when no other has it.
+  const std::string currency(Trim(page.GetSetting("{货币符号}")));
   std::map<std::string, size_t> byNumber;
+  std::map<std::string, std::vector<size_t>> byName;
   for (size_t k = 0; k < items.size(); ++k) {
-    byNumber.emplace(std::string(Trim(ShownText(items[k].Field(ItemField::Number).value, FieldMarkup::Plain))), k);
+    const std::string number(Trim(ShownText(items[k].Field(ItemField::Number).value, FieldMarkup::Plain)));
+    if (!number.empty()) {
+      byNumber.emplace(number, k);
+    } else {
+      byName[std::string(Trim(ShownText(items[k].Field(ItemField::Name).value, FieldMarkup::Plain)))].push_back(k);
+    }
   }
   InquiryQuote quote;
   std::vector<ProductItem> asked;
   std::vector<std::string> quantities;
   for (const ReceivedInquiry::Line& line : inquiry.lines) {
-    const auto found = byNumber.find(line.number);
-    if (found == byNumber.end()) {
-      quote.missing.push_back(line.number.empty() ? line.name : line.number);
+    const std::string shownName = line.number.empty() ? line.name : line.number;
+    std::optional<size_t> found;
+    if (!line.number.empty()) {
+      if (const auto at = byNumber.find(line.number); at != byNumber.end()) found = at->second;
+    } else if (const auto at = byName.find(line.name); at != byName.end()) {
+      if (at->second.size() > 1) {
+        quote.ambiguous.push_back(line.name);
+        continue;
+      }
+      found = at->second.front();
+    }
+    if (!found) {
+      quote.missing.push_back(shownName);
       continue;
     }
-    asked.push_back(items[found->second]);
+    const ProductItem& item = items[*found];
+    // The price the customer saw, against the page's today.
+    const std::string now = AsPlainNumber(ShownText(item.Field(ItemField::Price).value, FieldMarkup::Plain), currency);
+    const std::string seen = AsPlainNumber(line.price, currency);
+    if (IsCalculableNumber(now) && IsCalculableNumber(seen) &&
+        MultiplyRounded(now, "1", 6) != MultiplyRounded(seen, "1", 6)) {
+      quote.repriced.push_back(shownName + "（" + seen + " → " + now + "）");
+    }
+    if (!IsCalculableNumber(line.quantity)) quote.badQuantities.push_back(shownName);
+    asked.push_back(item);
     quantities.push_back(line.quantity);
   }
   if (asked.empty()) {
     throw UserError("页面“" + FileNameOf(pagePath) + "”中没有询价单里的商品（" + inquiry.number + "）。");
   }
-  QuotationSheet sheet = QuotationSheetOfPage(page, std::move(asked), context.appDir, "报价");
+  QuotationSheet sheet =
+      QuotationSheetOfPage(page, std::move(asked), context.appDir, inquiry.english ? "Quotation" : "报价");
   sheet.quantities = std::move(quantities);
   // The customer who asked, instead of the page's customer.
   sheet.customer.clear();
@@ -138,19 +199,27 @@ InquiryQuote QuoteInquiry(const ReceivedInquiry& inquiry, const std::string& pag
 
 std::string InquiryQuoteSummary(const InquiryQuote& quote) {
   std::string text = "已生成报价单：" + quote.made + "（" + std::to_string(quote.quoted) + " 个商品）。";
-  if (!quote.missing.empty()) {
-    std::string names;
-    for (const std::string& number : quote.missing) names += (names.empty() ? "" : "、") + number;
-    text += "页面中已经没有这些商品，没有报价：" + names + "。";
+  auto list = [](const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "、") + name;
+    return joined;
+  };
+  if (!quote.missing.empty()) text += "页面中已经没有这些商品，没有报价：" + list(quote.missing) + "。";
+  if (!quote.ambiguous.empty()) {
+    text += "这些商品没有编号，页面中有多个同名的商品，没有报价：" + list(quote.ambiguous) + "。";
+  }
+  if (!quote.repriced.empty()) text += "注意，这些商品的单价与客户看到的不同，已按页面现在的单价报价：" + list(quote.repriced) + "。";
+  if (!quote.badQuantities.empty()) {
+    text += "这些商品的数量不是数字，没有计算金额：" + list(quote.badQuantities) + "。";
   }
   return text;
 }
 
-std::string QuotationPathFor(const std::string& inquiryPath) {
+std::string QuotationPathFor(const std::string& inquiryPath, bool english) {
   const std::string folder = FolderOf(inquiryPath);
   std::string name = FileNameOf(inquiryPath);
   const std::string extension = ExtensionOf(name);
-  name = name.substr(0, name.size() - extension.size()) + "-报价.xlsx";
+  name = name.substr(0, name.size() - extension.size()) + (english ? "-quotation.xlsx" : "-报价.xlsx");
   std::string path = folder + name;
   for (int n = 2; FileExists(path); ++n) path = folder + NumberedName(name, n);
   return path;
@@ -163,7 +232,7 @@ void ImportInquiryCommand(Context& context) {
   const std::vector<std::string> chosen = context.ui.ChooseOpenFiles(request);
   if (chosen.empty()) return;
   const ReceivedInquiry inquiry = ReadInquiry(chosen[0]);
-  std::string page = FindInquiryPage(inquiry, context.appDir);
+  std::string page = FindInquiryPage(inquiry, context.appDir, chosen[0]);
   if (page.empty()) {
     context.ui.Inform("导入询价单", "没有找到目录编号为“" + inquiry.number + "”的页面。请选择询价单对应的页面文件。");
     FileDialogRequest pages;
@@ -173,7 +242,7 @@ void ImportInquiryCommand(Context& context) {
     if (picked.empty()) return;
     page = picked[0];
   }
-  const InquiryQuote quote = QuoteInquiry(inquiry, page, QuotationPathFor(chosen[0]), context);
+  const InquiryQuote quote = QuoteInquiry(inquiry, page, QuotationPathFor(chosen[0], inquiry.english), context);
   context.ui.Inform("导入询价单", InquiryQuoteSummary(quote));
   context.shell.OpenPath(quote.made);
 }

@@ -16,7 +16,7 @@ struct ReceivedInquiry {
   bool english = false;
   std::vector<std::pair<std::string, std::string>> customer;  // label, value: name, firm, phone, remark
   struct Line {
-    std::string number, name, quantity;
+    std::string number, name, quantity, price;  // the price as the customer saw it
     int row = 0;  // in the file, from 1
   };
   std::vector<Line> lines;
@@ -25,14 +25,19 @@ struct ReceivedInquiry {
 // Reads the file; throws UserError when it is no inquiry of a catalog.
 ReceivedInquiry ReadInquiry(const std::string& path);
 
-// The saved page of the inquiry's catalog number, newest in the page history first;
-// empty when none has it.
-std::string FindInquiryPage(const ReceivedInquiry& inquiry, const std::string& appDir);
+// The saved page of the inquiry's catalog number: the page history (newest first), the
+// pages of the books in the book history, then the pages beside the inquiry; empty
+// when none has it.
+std::string FindInquiryPage(const ReceivedInquiry& inquiry, const std::string& appDir,
+                            const std::string& inquiryPath = {});
 
 struct InquiryQuote {
   std::string made;                  // the quotation's path
   int quoted = 0;                    // products in it
-  std::vector<std::string> missing;  // numbers the page no longer has
+  std::vector<std::string> missing;    // numbers the page no longer has
+  std::vector<std::string> ambiguous;  // products without a number whose name several share
+  std::vector<std::string> repriced;   // "HX-104（12.50 → 13.80）": the price changed since
+  std::vector<std::string> badQuantities;  // products whose quantity is no number
 };
 
 // Writes the quotation of `page` for the inquiry to `target` (atomically): the
@@ -45,7 +50,7 @@ InquiryQuote QuoteInquiry(const ReceivedInquiry& inquiry, const std::string& pag
 std::string InquiryQuoteSummary(const InquiryQuote& quote);
 
 // Beside the inquiry, named after it; a number is added while a file of that name exists.
-std::string QuotationPathFor(const std::string& inquiryPath);
+std::string QuotationPathFor(const std::string& inquiryPath, bool english = false);
 
 // The window's "导入询价单……": the file chosen, its page found (or chosen), the
 // quotation written beside the inquiry and opened.

@@ -319,7 +319,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   }
   // 7. Compose.
   ui.ShowProgress("合成目标文件***", 85, 100);
-  WriteLines(html, foot);
+  WriteLines(html, WithInquiryNote(foot, page, inquiry));
   html.Finish();
   return generated;
 }

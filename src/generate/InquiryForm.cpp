@@ -1,5 +1,6 @@
 #include "generate/InquiryForm.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/Paths.h"
@@ -49,8 +50,9 @@ InquiryForm InquiryFormOf(bool wanted, OutputMode mode, bool scriptsRun) {
 }
 
 std::string InquiryNoteText(bool english) {
-  return english ? "To enter quantities and send an inquiry, open the web (HTML) version of this catalog in a browser."
-                 : "填写数量、发送询价单：请用浏览器打开本目录的网页版（HTML）。";
+  return english ? "The web (HTML) version of this catalog lets you enter quantities and send us an inquiry; "
+                   "ask us for it if you need it."
+                 : "本目录的网页版（HTML）可以填写数量、直接发送询价单；如需网页版，请与我们联系。";
 }
 
 std::string InquiryHeadTags(const std::string& appDir, const PathStyle& style, PageFiles files) {
@@ -77,25 +79,36 @@ std::string InquiryItemMarks(const InquiryItem& item, const CatalogPage& page) {
   if (Trim(unit).empty()) unit = page.GetSetting("{产品单位}");
   marks += " data-unit=\"" + Attribute(unit) + "\"";
   marks += " data-weight=\"" + Decimal(item.weight, "") + "\"";
+  marks += " data-weight-text=\"" + Attribute(item.weight) + "\"";
   return marks;
 }
 
 std::string InquiryPagePart(const CatalogPage& page, InquiryForm form) {
-  if (form == InquiryForm::None) return {};
+  if (form != InquiryForm::Form) return {};
   const bool english = English(page);
   std::string part;
-  if (form == InquiryForm::Form) {
+  {
     auto setting = [&](const char* key) { return Attribute(page.GetSetting(key)); };
     part += "<div id=\"pg-inquiry\" data-number=\"" + setting("{Catalog编号}") + "\" data-title=\"" +
             setting("{Catalog名称}") + "\" data-email=\"" + setting("{订单接收email地址}") +
             "\" data-currency=\"" + setting("{货币符号}") + "\" data-weight-unit=\"" + setting("{重量单位}") +
             "\" data-lang=\"" + (english ? "en" : "zh") + "\"></div>\r\n";
   }
-  // A line of its own across the page, whatever the template lays its items out in.
-  part += "<p class=\"pg-inquiry-note\" style=\"clear:both;width:100%;flex-basis:100%;grid-column:1/-1;"
-          "margin:12px 0;font-size:13px;color:#555\">" +
-          XmlEscaped(InquiryNoteText(english)) + "</p>";
   return part;
+}
+
+std::string WithInquiryNote(std::string foot, const CatalogPage& page, InquiryForm form) {
+  if (form == InquiryForm::None) return foot;
+  // Outside the template's own blocks (a layout may hide whatever stands among its
+  // items), at the foot of the page.
+  const std::string note = "<p class=\"pg-inquiry-note\" style=\"clear:both;max-width:1000px;margin:12px auto;"
+                           "padding:0 12px;text-align:center;font-size:13px;color:#555\">" +
+                           XmlEscaped(InquiryNoteText(English(page))) + "</p>\r\n";
+  std::string lower = foot;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+  const size_t body = lower.rfind("</body");
+  foot.insert(body == std::string::npos ? foot.size() : body, note);
+  return foot;
 }
 
 std::string MarkItemTable(std::string html, const std::string& marks) {

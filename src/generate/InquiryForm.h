@@ -43,10 +43,14 @@ struct InquiryItem {
 // as plain decimals when they are numbers ("￥1,280.00" is 1280.00; "面议" none).
 std::string InquiryItemMarks(const InquiryItem& item, const CatalogPage& page);
 
-// What follows the items: the form's settings (the catalog's number and name, the
-// order address, the currency and weight unit, the language) for the script, and the
-// note, which the script removes where it runs. Empty for InquiryForm::None.
+// What follows the items where the form runs: its settings (the catalog's number and
+// name, the order address, the currency and weight unit, the language) for the script.
+// Empty for the other forms.
 std::string InquiryPagePart(const CatalogPage& page, InquiryForm form);
+
+// The foot with the line that says where the form can be used, before its "</body>"
+// (the script removes the line where it runs); unchanged for InquiryForm::None.
+std::string WithInquiryNote(std::string foot, const CatalogPage& page, InquiryForm form);
 
 // Inserts `marks` into the first tag of an item's HTML ("<table ...>").
 std::string MarkItemTable(std::string html, const std::string& marks);

@@ -199,19 +199,39 @@ TEST_F(Cli, AnInquiryFormAndTheQuotationOfAnInquiry) {
   EXPECT_EQ(run.err,
             "[错误] “list.csv”不是询价单：询价单是客户在目录的询价单中下载的CSV文件，第一行是“询价单”。\n");
 
-  const std::string inquiry = work / "Q7-询价单.csv";
+  test::MakeFolder(work / "inbox");  // where the clerk keeps mails' attachments
+  const std::string inquiry = work / "inbox/Q7-询价单.csv";
   test::WriteBytes(inquiry,
                    "\xEF\xBB\xBF询价单,Q7,春季\r\n日期,2027-03-01\r\n您的姓名,Anna\r\n\r\n"
-                   "编号,名称,数量,单位,单价,金额,重量\r\nA1,,4,个,2.50,10.00,\r\n合计,,4,,,10.00,\r\n");
+                   "编号,名称,数量,单位,单价,金额,重量\r\nA1,,4,个,2.00,8.00,\r\n,没有编号,2,个,1.00,2.00,\r\n"
+                   "合计,,6,,,10.00,\r\n");
   run = Call({"quote-inquiry", inquiry});
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "[错误] 没有找到目录编号为“Q7”的已保存页面。请用 --page 指定页面文件。\n");
-  for (const char* made : {"Q7-询价单-报价.xlsx", "Q7-询价单-报价_2.xlsx"}) {
+  for (const char* made : {"inbox/Q7-询价单-报价.xlsx", "inbox/Q7-询价单-报价_2.xlsx"}) {
     run = Call({"quote-inquiry", inquiry, "--page", Page()});
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out, work / made + "\n");
-    EXPECT_EQ(run.err, "[询价单] 已生成报价单：" + (work / made) + "（1 个商品）。\n");
+    // The price went up since the customer saw it; a product without a number the
+    // page does not have.
+    EXPECT_EQ(run.err, "[询价单] 已生成报价单：" + (work / made) +
+                           "（1 个商品）。页面中已经没有这些商品，没有报价：没有编号。"
+                           "注意，这些商品的单价与客户看到的不同，已按页面现在的单价报价：A1（2.00 → 2.50）。\n");
   }
+  // A file the clerk names is replaced only with --yes.
+  test::WriteBytes(work / "notes.xlsx", "notes");
+  run = Call({"quote-inquiry", inquiry, "--page", Page(), "--out", work / "notes.xlsx"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.err, "[询价单] 文件“" + (work / "notes.xlsx") + "”已经存在，是否覆盖？\n");
+  EXPECT_EQ(test::ReadBytes(work / "notes.xlsx"), "notes");
+  run = Call({"--yes", "quote-inquiry", inquiry, "--page", Page(), "--out", work / "notes.xlsx"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(test::ReadBytes(work / "notes.xlsx"), "notes");
+  // Saved beside the firm's pages, the inquiry finds its page there.
+  std::filesystem::copy_file(inquiry, work / "Q7-询价单.csv");
+  run = Call({"quote-inquiry", work / "Q7-询价单.csv"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, work / "Q7-询价单-报价.xlsx" + "\n");
 }
 
 }  // namespace

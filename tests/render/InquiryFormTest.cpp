@@ -158,12 +158,14 @@ void InquiryFormTest::QuantitiesGiveExactTotals() {
     QString summary;
   };
   const Case cases[] = {
-      {{"", "", "", ""}, "已选 0 种商品 · 合计 ￥0.000"},
-      {{"1", "", "", ""}, "已选 1 种商品 · 合计 ￥12.500 · 总重 0.32 千克"},
+      {{"", "", "", ""}, "已选 0 种商品 · 合计 ￥0.00"},
+      {{"1", "", "", ""}, "已选 1 种商品 · 合计 ￥12.50 · 总重 0.32 千克"},
       {{"3", "10000", "7", ""}, "已选 3 种商品 · 合计 ￥12,800,037.745 · 总重 15000.96 千克"},
       {{"", "", "1", "5"}, "已选 2 种商品 · 合计 ￥0.035（不含价格面议的商品） · 总重 10 千克"},
-      {{"2", "1.5", "", ""}, "已选 1 种商品 · 合计 ￥25.000 · 总重 0.64 千克 数量请填写整数。"},
-      {{"0", "", "", ""}, "已选 0 种商品 · 合计 ￥0.000"}};
+      {{"2", "1.5", "", ""}, "已选 1 种商品 · 合计 ￥25.00 · 总重 0.64 千克 数量请填写整数。"},
+      // digits of a Chinese input method, blanks around, a quantity of nine digits
+      {{"２０", " 1 ", "", "123456789"}, "已选 3 种商品 · 合计 ￥1,530.00（不含价格面议的商品） · 总重 246913585.9 千克"},
+      {{"0", "", "", ""}, "已选 0 种商品 · 合计 ￥0.00"}};
   for (const Case& c : cases) {
     for (int i = 0; i < 4; ++i) {
       browser.Run(QStringLiteral("document.querySelectorAll('.pg-inq-qty')[%1].value = '%2';")
@@ -204,10 +206,10 @@ void InquiryFormTest::TheInquiryGoesByMailAndAsACsvFile() {
   }
   QCOMPARE(subject, QStringLiteral("询价：HX-Q2027-018 2027春季家居样品"));
   QCOMPARE(body.split("\r\n"),
-           QStringList({"HX-104  陶瓷马克杯  数量 20 个  单价 ￥12.500  金额 ￥250.000",
-                        "HX-105  北欧台灯 \"Nord\" &  数量 2 台  单价 ￥1,280.000  金额 ￥2,560.000",
+           QStringList({"HX-104  陶瓷马克杯  数量 20 个  单价 ￥12.50  金额 ￥250.00",
+                        "HX-105  北欧台灯 \"Nord\" &  数量 2 台  单价 ￥1,280.00  金额 ￥2,560.00",
                         "HX-107  花瓶  数量 5 只  单价 价格面议", "",
-                        "合计: ￥2,810.000（不含价格面议的商品）", "总重: 19.4 千克", "", "您的姓名: 张伟",
+                        "合计: ￥2,810.00（不含价格面议的商品）", "总重: 19.4 千克", "", "您的姓名: 张伟",
                         "公司: 汉堡北方家居", "电话: +49 40 1234", "备注: =HYPERLINK(\"x\"), 请尽快报价"}));
 
   QCOMPARE(browser.Text("window.savedName"), QStringLiteral("HX-Q2027-018-询价单.csv"));
@@ -221,14 +223,22 @@ void InquiryFormTest::TheInquiryGoesByMailAndAsACsvFile() {
                         // a customer's text is never a formula in the firm's spreadsheet
                         "电话,'+49 40 1234",
                         "备注,\"'=HYPERLINK(\"\"x\"\"), 请尽快报价\"", "货币,￥", "重量单位,千克", "",
-                        "编号,名称,数量,单位,单价,金额,重量", "HX-104,陶瓷马克杯,20,个,12.500,250.000,6.4",
-                        "HX-105,\"北欧台灯 \"\"Nord\"\" &\",2,台,1280.000,2560.000,3",
-                        "HX-107,花瓶,5,只,价格面议,,10", "合计,,27,,,2810.000,19.4", ""}));
+                        "编号,名称,数量,单位,单价,金额,重量", "HX-104,陶瓷马克杯,20,个,12.50,250.00,6.4",
+                        "HX-105,\"北欧台灯 \"\"Nord\"\" &\",2,台,1280.00,2560.00,3",
+                        "HX-107,花瓶,5,只,价格面议,,10", "合计,,27,,,2810.00,19.4", ""}));
+
+  // A quantity that is no number stops both: the customer would lose that line.
+  browser.Run("window.alert = function (text) { window.alerted = text; };"
+              "window.sentMail = ''; document.querySelectorAll('.pg-inq-qty')[2].value = '1.5';"
+              "PAGORA_INQUIRY.send();");
+  QCOMPARE(browser.Text("window.alerted"), QStringLiteral("数量请填写整数。"));
+  QCOMPARE(browser.Text("window.sentMail"), QString());
+  QVERIFY(browser.Run("document.activeElement === document.querySelectorAll('.pg-inq-qty')[2]").toBool());
 
   // The firm turns the inquiry into a quotation of the page it names; a product the
   // page no longer has (HX-999) is named in the summary.
   QString received = csv;
-  received.replace("合计,,27", "HX-999,旧款,3,个,5.000,15.000,\r\n合计,,30");
+  received.replace("合计,,27", "HX-999,旧款,3,个,5.00,15.00,\r\n合计,,30");
   const std::string inquiryFile = out / "HX-Q2027-018-询价单.csv";
   test::WriteBytes(inquiryFile, received.toStdString());
   const ReceivedInquiry inquiry = ReadInquiry(inquiryFile);
@@ -289,8 +299,10 @@ void InquiryFormTest::OutputsWithoutScriptsSayWhereTheFormWorks() {
   QVERIFY(document.find("</html>") != std::string::npos);
   QVERIFY(document.find("data-pg-item") == std::string::npos);
   QVERIFY(document.find("<script") == std::string::npos);
-  QVERIFY(document.find(EncodeGb18030("填写数量、发送询价单：请用浏览器打开本目录的网页版（HTML）。")) !=
-          std::string::npos);
+  const std::string note = EncodeGb18030("本目录的网页版（HTML）可以填写数量、直接发送询价单；如需网页版，请与我们联系。");
+  QVERIFY(document.find(note) != std::string::npos);
+  // Shown where the layout hides what stands among its items: after them, before the end.
+  QVERIFY(document.find(note) > document.find("pg-foot") && document.find(note) < document.find("</body>"));
 }
 
 // The form needs nothing of the template: a layout of the user's gets it, and on a
@@ -315,7 +327,7 @@ void InquiryFormTest::AUsersTemplateAndThePhoneLayoutGetTheForm() {
   QVERIFY(handset.Load(small));
   handset.Run("var q = document.querySelectorAll('.pg-inq-qty'); q[0].value = '4'; PAGORA_INQUIRY.update();");
   QCOMPARE(handset.Text("document.querySelector('.pg-inq-summary').textContent"),
-           QStringLiteral("Products chosen: 1 · Total ￥50.000 · Weight 1.28 千克"));
+           QStringLiteral("Products chosen: 1 · Total ￥50.00 · Weight 1.28 千克"));
   const QVariantList bar = handset.Run(
       "var b = document.querySelector('.pg-inq-bar').getBoundingClientRect();"
       "var s = document.querySelector('.pg-inq-send').getBoundingClientRect();"
