@@ -184,8 +184,10 @@ InquiryQuote QuoteInquiry(const ReceivedInquiry& inquiry, const std::string& pag
   QuotationSheet sheet =
       QuotationSheetOfPage(page, std::move(asked), context.appDir, inquiry.english ? "Quotation" : "报价");
   sheet.quantities = std::move(quantities);
-  // The customer who asked, instead of the page's customer.
-  sheet.customer.clear();
+  // The quotation's number and today's date, then the customer who asked instead of
+  // the page's customer.
+  sheet.customer = {{sheet.english ? "Quotation No.:" : "报价单号：", sheet.number},
+                    {sheet.english ? "Date:" : "日期：", context.clock.ShortDate()}};
   for (const auto& [label, value] : inquiry.customer) {
     const bool name = label == std::string(kChinese.details[0]) || label == std::string(kEnglish.details[0]);
     sheet.customer.emplace_back((name ? (sheet.english ? "Customer" : "客户") : label) + (sheet.english ? ":" : "："),

@@ -265,12 +265,12 @@ for only in (False, True):
   const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   const QStringList expected = {
       "图片|编号|名称|单价|单位|数量|金额|重量（千克）|规格|描述",
-      "detail 客户：|张伟", "detail 公司：|汉堡北方家居", "detail 电话：|+49 40 1234",
+      "detail 报价单号：|HX-Q2027-018", "detail 日期：|" + QString::fromStdString(t.clock.ShortDate()), "detail 客户：|张伟", "detail 公司：|汉堡北方家居", "detail 电话：|+49 40 1234",
       // the customer's text as text, never a formula
       "detail 备注：|=HYPERLINK(\"x\"), 请尽快报价", "detail ",
       // the amounts follow the quantities in the firm's spreadsheet
-      "cell HX-104|陶瓷马克杯|12.5|个|20|=D8*F8|0.32", "cell HX-105|北欧台灯 \"Nord\" &|1280|台|2|=D9*F9|1.5",
-      "cell HX-107|花瓶|面议|只|5||2", "cell ||合计||=SUM(F8:F10)|=SUM(G8:G10)|不含价格面议的商品",
+      "cell HX-104|陶瓷马克杯|12.5|个|20|=D10*F10|0.32", "cell HX-105|北欧台灯 \"Nord\" &|1280|台|2|=D11*F11|1.5",
+      "cell HX-107|花瓶|面议|只|5||2", "cell ||合计||=SUM(F10:F12)|=SUM(G10:G12)|不含价格面议的商品",
       "cached HX-104|陶瓷马克杯|12.5|个|20|250|0.32", "cached HX-105|北欧台灯 \"Nord\" &|1280|台|2|2560|1.5",
       "cached HX-107|花瓶|面议|只|5||2", "cached ||合计||27|2810|不含价格面议的商品"};
   QCOMPARE(read, expected);
