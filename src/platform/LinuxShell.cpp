@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/ProcessStart.h"
 #include "platform/Ui.h"
 
 extern char** environ;
@@ -24,22 +25,7 @@ namespace {
 constexpr int kOpenerAnswerMs = 1500;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingFolder, bool quiet) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  // The working folder is changed in the child only; glibc 2.29 and later have this.
-  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  return SpawnProcess(argv, workingFolder, quiet);
 }
 
 int Wait(pid_t pid) {

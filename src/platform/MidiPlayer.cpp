@@ -1,14 +1,11 @@
 #include "platform/MidiPlayer.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <vector>
 
 #include "platform/LinuxShell.h"
-
-extern char** environ;
+#include "platform/ProcessStart.h"
 
 namespace pagora {
 
@@ -25,18 +22,8 @@ bool ProcessMidiPlayer::Play(const std::string& path) {
   } else {
     return false;
   }
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd <= 2; ++fd) {
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  const pid_t pid = SpawnProcess(argv, {}, true);
+  if (pid <= 0) return false;
   pid_ = pid;
   return true;
 }
