@@ -1,5 +1,9 @@
 #include "platform/FileManagerActions.h"
 
+#include <pugixml.hpp>
+
+#include <sstream>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -102,40 +106,54 @@ std::string DolphinServiceMenu(const std::string& launcher) {
          "\nIcon=pagora\nExec=" + DesktopExecPath(launcher) + " %F\n";
 }
 
-std::string ThunarAction(const std::string& launcher) {
-  return std::string("<action>\n") + "\t<icon>pagora</icon>\n" + "\t<name>" +
-         kFileManagerCaption + "</name>\n" + "\t<unique-id>" + kThunarId + "</unique-id>\n" +
-         "\t<command>" + XmlEscaped(ShellQuoted(launcher)) + " %F</command>\n" +
-         "\t<description>" + kFileManagerHint + "</description>\n" +
-         "\t<patterns>*.jpg;*.JPG;*.jpeg;*.JPEG;*.jpe;*.JPE;*.png;*.PNG</patterns>\n\t<directories/>\n"
-         "\t<image-files/>\n</action>\n";
+// Thunar offers an action only when every selected item matches its patterns and one
+// of its kinds: "*" with folders and pictures is "folders and picture files" (any
+// letter case, since the kind decides).
+void FillThunarAction(pugi::xml_node action, const std::string& launcher) {
+  action.remove_children();
+  auto add = [&](const char* name, const std::string& text = {}) {
+    pugi::xml_node node = action.append_child(name);
+    if (!text.empty()) node.text().set(text.c_str());
+  };
+  add("icon", "pagora");
+  add("name", kFileManagerCaption);
+  add("unique-id", kThunarId);
+  add("command", ShellQuoted(launcher) + " %F");
+  add("description", kFileManagerHint);
+  add("patterns", "*");
+  add("directories");
+  add("image-files");
+}
+
+std::string XmlText(const pugi::xml_document& document) {
+  std::ostringstream out;
+  document.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
 }
 
 std::optional<std::string> MergeThunarActions(const std::string& existing,
                                               const std::string& launcher) {
-  const std::string ours = ThunarAction(launcher);
+  pugi::xml_document document;
   if (existing.find_first_not_of(" \t\r\n") == std::string::npos) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + ours + "</actions>\n";
+    FillThunarAction(document.append_child("actions").append_child("action"), launcher);
+    return XmlText(document);
   }
-  if (existing.find("<actions>") == std::string::npos ||
-      existing.find("</actions>") == std::string::npos) {
-    return std::nullopt;  // not a list we understand: left as it is
+  // Not a list we understand: left as it is.
+  if (!document.load_buffer(existing.data(), existing.size(), pugi::parse_default | pugi::parse_declaration)) {
+    return std::nullopt;
   }
-  std::string merged = existing;
-  // An action of an earlier install: replaced where it stands.
-  const size_t id = merged.find(std::string("<unique-id>") + kThunarId + "</unique-id>");
-  if (id != std::string::npos) {
-    const size_t start = merged.rfind("<action>", id);
-    const size_t end = merged.find("</action>", id);
-    if (start != std::string::npos && end != std::string::npos) {
-      size_t after = end + std::string("</action>").size();
-      if (after < merged.size() && merged[after] == '\n') ++after;
-      merged.replace(start, after - start, ours);
-      return merged;
+  pugi::xml_node actions = document.child("actions");
+  if (!actions) return std::nullopt;
+  // An action of an earlier install is replaced where it stands; the user's stay.
+  pugi::xml_node ours;
+  for (pugi::xml_node action : actions.children("action")) {
+    if (std::string_view(action.child_value("unique-id")) == kThunarId) {
+      ours = action;
+      break;
     }
   }
-  merged.insert(merged.rfind("</actions>"), ours);
-  return merged;
+  FillThunarAction(ours ? ours : actions.append_child("action"), launcher);
+  return XmlText(document);
 }
 
 std::vector<std::string> SystemConfigDirsFromEnvironment() {

@@ -61,7 +61,7 @@ TEST(FileManagerActions, EveryFileManagerGetsTheEntryAndTheUsersOwnStay) {
   const std::string thunar = ReadWholeFile(home / "config/Thunar/uca.xml");
   EXPECT_NE(thunar.find("<unique-id>1234-1</unique-id>"), std::string::npos);
   EXPECT_NE(thunar.find("<name>创建Catalog</name>"), std::string::npos);
-  EXPECT_NE(thunar.find("<image-files/>"), std::string::npos);
+  EXPECT_NE(thunar.find("<image-files />"), std::string::npos);
 
   // Installed again: the same files, our Thunar action once.
   InstallFileManagerActions("/opt/p q/pagora", folders, {});
@@ -83,7 +83,11 @@ TEST(FileManagerActions, ThunarsSystemActionsStayAndAFileItCannotReadIsLeftAlone
   const std::string merged = ReadWholeFile(home / "config/Thunar/uca.xml");
   EXPECT_NE(merged.find("Open Terminal Here"), std::string::npos);
   EXPECT_NE(merged.find("<name>创建Catalog</name>"), std::string::npos);
-  EXPECT_NE(merged.find("<patterns>*.jpg;"), std::string::npos);  // JPEG files only
+  // Folders and pictures, whatever the letters of their names: Thunar wants every
+  // selected item to match the patterns and one of the kinds.
+  EXPECT_NE(merged.find("<patterns>*</patterns>"), std::string::npos);
+  EXPECT_NE(merged.find("<directories />"), std::string::npos);
+  EXPECT_NE(merged.find("<image-files />"), std::string::npos);
 
   // A file that is no list of actions: kept as it is, and said.
   test::TempDir other;
