@@ -3,7 +3,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -13,7 +12,6 @@
 #include "base/Strings.h"
 #include "base/UserError.h"
 #include "document/PriceTable.h"
-#include "generate/CompanyInfo.h"
 #include "output/ScaledPictures.h"
 
 namespace pagora {
