@@ -1,5 +1,7 @@
 // pagora: the catalog editor's main window.
 #include <QScreen>
+#include <cstdio>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@
 
 int main(int argc, char** argv) {
   using namespace pagora;
+  // Asked by packaging tools and people alike, before any window or browser engine.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("pagora %s\n", PAGORA_VERSION);
+    return 0;
+  }
   PrepareWebEngine();
   PagoraApplication app(argc, argv);
 

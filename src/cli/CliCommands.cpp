@@ -17,6 +17,7 @@ using Args = std::vector<std::string>;
 // The text before and after the commands in the usage.
 const char* const kUsageHead =
     "usage: pagora-cli [--appdir DIR] [--yes] [--inquiry] COMMAND ARGS...\n"
+    "       pagora-cli --version | --help\n"
     "\n"
     "  --inquiry                     web outputs (html, zip, exe, preview, books) carry the\n"
     "                                inquiry form: the customer enters quantities, sees the\n"

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
       }
       appDir = argv[i];
+    } else if (arg == "--version" && args.empty()) {
+      std::cout << "pagora-cli " << PAGORA_VERSION << "\n";
+      return kExitOk;
     } else if ((arg == "--help" || arg == "-h") && args.empty()) {
       std::cout << CliUsage();
       return kExitOk;

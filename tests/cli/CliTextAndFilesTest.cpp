@@ -259,6 +259,11 @@ TEST_F(Cli, TheReadmeListsEveryCommand) {
     EXPECT_NE(listed.find("\n  " + name + " "), std::string::npos) << name << " is missing from the README";
   }
   EXPECT_GT(commands, 15);
+  EXPECT_EQ(Call({"--version"}).out, "pagora-cli " PAGORA_VERSION_FOR_TESTS "\n");
+  const CliRun one = Call({"help", "quote-inquiry"});
+  EXPECT_EQ(one.exit, 0);
+  EXPECT_EQ(one.out.rfind("  quote-inquiry INQUIRY.csv", 0), 0u) << one.out;
+  EXPECT_EQ(Call({"help", "nonsense"}).exit, 2);
 }
 
 }  // namespace
