@@ -199,4 +199,30 @@ int ExtractZip(const std::string& archive, const std::string& destination,
   return extracted;
 }
 
+ZipEntries::ZipEntries(const std::string& path) : path_(path) {
+  int error = 0;
+  zip_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!zip_) throw ZipDamaged("无法读取压缩文件“" + path + "”：" + ZipErrorText(error));
+}
+
+ZipEntries::~ZipEntries() {
+  if (zip_) zip_discard(zip_);
+}
+
+std::optional<std::string> ZipEntries::Read(const std::string& name, uint64_t maxBytes) const {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(zip_, name.c_str(), 0, &stat) != 0) return std::nullopt;
+  if (!(stat.valid & ZIP_STAT_SIZE)) throw ZipDamaged("压缩文件已损坏：" + path_);
+  if (stat.size > maxBytes) throw ZipEntryTooLarge("“" + name + "”解压后太大：" + path_);
+  zip_file_t* file = zip_fopen(zip_, name.c_str(), 0);
+  if (!file) throw ZipDamaged("压缩文件已损坏：" + path_);
+  // Exactly the stated size is read: an entry whose data is longer is cut there.
+  std::string bytes(size_t(stat.size), '\0');
+  const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+  zip_fclose(file);
+  if (read < 0 || zip_uint64_t(read) != stat.size) throw ZipDamaged("压缩文件已损坏：" + path_);
+  return bytes;
+}
+
 }  // namespace pagora

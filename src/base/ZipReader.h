@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/UserError.h"
+
+struct zip;  // libzip's archive
 
 namespace pagora {
 
@@ -36,5 +39,32 @@ struct ArchiveWriteError : UserError {
 // files already written stay for the caller to remove.
 int ExtractZip(const std::string& archive, const std::string& destination,
                const ExtractLimits& limits = {});
+
+// The archive cannot be read as a ZIP archive, or an entry of it not.
+struct ZipDamaged : UserError {
+  using UserError::UserError;
+};
+// An entry unpacks to more than the reader allows.
+struct ZipEntryTooLarge : UserError {
+  using UserError::UserError;
+};
+
+// An archive open for reading single entries into memory (the parts of a workbook).
+class ZipEntries {
+ public:
+  // Throws ZipDamaged when `path` is no readable archive.
+  explicit ZipEntries(const std::string& path);
+  ~ZipEntries();
+  ZipEntries(const ZipEntries&) = delete;
+  ZipEntries& operator=(const ZipEntries&) = delete;
+  // The entry called `name` whole, or nothing when there is none. Throws
+  // ZipEntryTooLarge when it unpacks to more than `maxBytes` (never more is read), and
+  // ZipDamaged when it cannot be read.
+  std::optional<std::string> Read(const std::string& name, uint64_t maxBytes) const;
+
+ private:
+  ::zip* zip_ = nullptr;
+  std::string path_;
+};
 
 }  // namespace pagora

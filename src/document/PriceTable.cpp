@@ -1,6 +1,5 @@
 #include "document/PriceTable.h"
 
-#include <zip.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,33 +17,24 @@
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/UserError.h"
+#include "base/ZipReader.h"
 #include "document/CellFormat.h"
 
 namespace pagora {
 namespace {
 
-constexpr zip_uint64_t kMaxPartBytes = 64u << 20;  // of one part of a workbook, unpacked
-
-struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
+constexpr uint64_t kMaxPartBytes = 64u << 20;  // of one part of a workbook, unpacked
 
 // One part of the workbook, or nullopt when it has none of that name.
-std::optional<std::string> ReadPart(zip_t* archive, const std::string& name,
+std::optional<std::string> ReadPart(const ZipEntries& archive, const std::string& name,
                                     const std::string& path) {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return std::nullopt;
-  if (stat.size > kMaxPartBytes) {
+  try {
+    return archive.Read(name, kMaxPartBytes);
+  } catch (const ZipEntryTooLarge&) {
     throw UserError("表格文件太大，不像是价格表：" + path);
+  } catch (const ZipDamaged&) {
+    throw UserError("表格文件已损坏：" + path);
   }
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive, name.c_str(), 0),
-                                                         zip_fclose);
-  if (!file) throw UserError("表格文件已损坏：" + path);
-  std::string bytes(size_t(stat.size), '\0');
-  const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
-  if (read < 0 || zip_uint64_t(read) != stat.size) throw UserError("表格文件已损坏：" + path);
-  return bytes;
 }
 
 pugi::xml_document ParsePart(const std::string& bytes, const std::string& path) {
@@ -90,7 +80,7 @@ int ColumnOf(std::string_view reference) {
 
 // The number formats of the workbook's cell styles, by the styles' index (a cell's
 // "s"); a style without one is General.
-std::vector<std::string> CellStyleFormats(zip_t* zip, const std::string& path) {
+std::vector<std::string> CellStyleFormats(const ZipEntries& zip, const std::string& path) {
   std::vector<std::string> formats;
   const auto bytes = ReadPart(zip, "xl/styles.xml", path);
   if (!bytes) return formats;
@@ -186,10 +176,13 @@ PriceTable ReadSheet(const pugi::xml_document& sheet, const std::vector<std::str
 }
 
 std::vector<PriceTable> ReadWorkbook(const std::string& path) {
-  int error = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
-  if (!archive) throw UserError("表格文件已损坏：" + path);
-  zip_t* zip = archive.get();
+  std::unique_ptr<ZipEntries> archive;
+  try {
+    archive = std::make_unique<ZipEntries>(path);
+  } catch (const ZipDamaged&) {
+    throw UserError("表格文件已损坏：" + path);
+  }
+  const ZipEntries& zip = *archive;
   const auto workbookBytes = ReadPart(zip, "xl/workbook.xml", path);
   if (!workbookBytes) throw UserError("不是Excel表格文件（.xlsx）：" + path);
   const pugi::xml_document workbook = ParsePart(*workbookBytes, path);
