@@ -99,6 +99,15 @@ wb.save(sys.argv[1])
             "表格文件已损坏：" + (dir / "broken.xlsx"));
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "none.csv"); }),
             "表格文件不存在：" + (dir / "none.csv"));
+  // A workbook whose part unpacks to 80 MB from a few kilobytes is refused unread.
+  const std::string bomb = R"py(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', b' ' * (80 << 20))
+)py";
+  test::WriteBytes(dir / "bomb.py", bomb);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + (dir / "bomb.py") + "' '" + (dir / "bomb.xlsx") + "'").c_str()), 0);
+  EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "bomb.xlsx"); }),
+            "表格文件太大，不像是价格表：" + (dir / "bomb.xlsx"));
 }
 
 TEST(PriceTable, NumbersAsTheirCellsShowThem) {
