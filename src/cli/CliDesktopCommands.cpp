@@ -6,7 +6,7 @@
 #include "base/Paths.h"
 #include "base/UserError.h"
 #include "cli/CliSupport.h"
-#include "platform/FileManagerActions.h"
+#include "cli/FileManagerActions.h"
 
 namespace pagora::cli {
 

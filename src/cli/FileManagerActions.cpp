@@ -1,4 +1,4 @@
-#include "platform/FileManagerActions.h"
+#include "cli/FileManagerActions.h"
 
 #include <pugixml.hpp>
 

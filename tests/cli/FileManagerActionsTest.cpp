@@ -8,7 +8,7 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/UserError.h"
-#include "platform/FileManagerActions.h"
+#include "cli/FileManagerActions.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
