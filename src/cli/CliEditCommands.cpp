@@ -39,21 +39,6 @@ class AnsweringUi final : public ForwardingUi {
 };
 
 int FillCommand(const std::vector<std::string>& args, Context& context) {
-  static const std::map<std::string, BulkCommand> kCommands = {
-      {"number-from-picture", BulkCommand::NumberFromPicture},
-      {"number-prefix", BulkCommand::NumberPrefix},
-      {"price", BulkCommand::FixedPrice},
-      {"price-factor", BulkCommand::PriceFactor},
-      {"name-from-picture", BulkCommand::NameFromPicture},
-      {"name-from-number", BulkCommand::NameFromNumber},
-      {"name-prefix", BulkCommand::NamePrefix},
-      {"name", BulkCommand::FixedName},
-      {"weight", BulkCommand::FixedWeight},
-      {"weight-factor", BulkCommand::WeightFactor},
-      {"unit", BulkCommand::Unit},
-      {"spec", BulkCommand::Spec},
-      {"copy-desc", BulkCommand::CopyDescription},
-      {"copy-values", BulkCommand::CopyValues}};
   std::vector<std::string> rest;
   int row = 1;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -67,8 +52,8 @@ int FillCommand(const std::vector<std::string>& args, Context& context) {
     }
   }
   if (rest.size() < 2 || rest.size() > 3) throw UsageError("wrong number of arguments for 'fill'");
-  const auto command = kCommands.find(rest[1]);
-  if (command == kCommands.end()) throw UsageError("unknown fill command '" + rest[1] + "'");
+  const auto command = BulkCommandNamed(rest[1]);
+  if (!command) throw UsageError("unknown fill command '" + rest[1] + "'");
   AnsweringUi ui(context.ui, rest.size() == 3 ? std::optional<std::string>(rest[2]) : std::nullopt);
   Context answering{ui, context.clock, context.ids, context.appDir, context.shell};
   PageSession session(answering);
@@ -76,7 +61,7 @@ int FillCommand(const std::vector<std::string>& args, Context& context) {
   if (row >= session.grid.RowCount()) throw UserError("第" + std::to_string(row) + "行不存在。");
   session.grid.SetCurrentCell(3, row);
   const std::string before = EncodeTextLines(session.page.Text());
-  RunBulkCommand(session.grid, answering, command->second);
+  RunBulkCommand(session.grid, answering, *command);
   if (EncodeTextLines(session.page.Text()) == before) {
     // A question the command line left without its answer is said, not only signalled.
     if (ui.Unanswered()) {

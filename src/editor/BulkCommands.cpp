@@ -1,5 +1,7 @@
 #include "editor/BulkCommands.h"
 
+#include <stdexcept>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,65 +181,93 @@ std::optional<std::string> TimesFactorText(std::string_view value, std::string_v
   return product;
 }
 
+namespace {
+
+// What a bulk command does with the answer to its question (none for those that ask
+// nothing), to the items from the current one on.
+enum class BulkAction { FromPicture, FromNumber, Prefix, Fixed, Factor, CopyDescription, CopyValues };
+
+struct BulkCommandRow {
+  BulkCommand command;
+  const char* cliName;
+  BulkAction action;
+  ItemField field;
+  const char* question;  // empty for a command that asks nothing
+};
+
+// Every bulk command in one place: the grid's menu, its buttons and `fill` run them.
+constexpr BulkCommandRow kBulkCommands[] = {
+    {BulkCommand::NumberFromPicture, "number-from-picture", BulkAction::FromPicture, ItemField::Number, ""},
+    {BulkCommand::NumberPrefix, "number-prefix", BulkAction::Prefix, ItemField::Number,
+     "输入编号类似：AT- 也可带起始参数如AT- /231 或者冒号后面带固定后缀如 ABC:DE   "},
+    {BulkCommand::FixedPrice, "price", BulkAction::Fixed, ItemField::Price, "请输入一个价格，类似：0.78    "},
+    {BulkCommand::PriceFactor, "price-factor", BulkAction::Factor, ItemField::Price,
+     "请输入一个价格的倍数，类似：1.35    "},
+    {BulkCommand::NameFromPicture, "name-from-picture", BulkAction::FromPicture, ItemField::Name, ""},
+    {BulkCommand::NameFromNumber, "name-from-number", BulkAction::FromNumber, ItemField::Name, ""},
+    {BulkCommand::NamePrefix, "name-prefix", BulkAction::Prefix, ItemField::Name,
+     "输入类似：Name 也可带起始参数如AT- /231 或者冒号后面带固定后缀如 ABC:DE   "},
+    {BulkCommand::FixedName, "name", BulkAction::Fixed, ItemField::Name, "请输入一个名称，类似：Pet    "},
+    {BulkCommand::FixedWeight, "weight", BulkAction::Fixed, ItemField::Weight, "请输入一个重量，类似：38    "},
+    {BulkCommand::WeightFactor, "weight-factor", BulkAction::Factor, ItemField::Weight,
+     "请输入一个重量的倍数，类似：1.5    "},
+    {BulkCommand::Unit, "unit", BulkAction::Fixed, ItemField::Unit, "请输入一个单位，类似：盒      "},
+    {BulkCommand::Spec, "spec", BulkAction::Fixed, ItemField::Spec, "请输入一个规格，类似：190MM*270MM    "},
+    {BulkCommand::CopyDescription, "copy-desc", BulkAction::CopyDescription, ItemField::Desc, ""},
+    {BulkCommand::CopyValues, "copy-values", BulkAction::CopyValues, ItemField::Number, ""},
+};
+
+const BulkCommandRow& RowOf(BulkCommand command) {
+  for (const BulkCommandRow& row : kBulkCommands) {
+    if (row.command == command) return row;
+  }
+  throw std::logic_error("a bulk command without its row");
+}
+
+}  // namespace
+
+std::optional<BulkCommand> BulkCommandNamed(std::string_view cliName) {
+  for (const BulkCommandRow& row : kBulkCommands) {
+    if (cliName == row.cliName) return row.command;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> BulkCommandNames() {
+  std::vector<std::string> names;
+  for (const BulkCommandRow& row : kBulkCommands) names.emplace_back(row.cliName);
+  return names;
+}
+
 void RunBulkCommand(ProductGrid& grid, Context& context, BulkCommand command) {
-  auto askThen = [&](const char* prompt, auto&& use) {
-    if (const auto answer = Ask(context, prompt)) {
-      BusyCursor busy(context.ui);
-      use(*answer);
-    }
-  };
+  const BulkCommandRow& row = RowOf(command);
+  std::string answer;
+  if (*row.question) {
+    const auto given = Ask(context, row.question);
+    if (!given) return;
+    answer = *given;
+  }
   BusyCursor busy(context.ui);
-  switch (command) {
-    case BulkCommand::NumberFromPicture:
-      FromPicture(grid, ItemField::Number);
+  switch (row.action) {
+    case BulkAction::FromPicture:
+      FromPicture(grid, row.field);
       break;
-    case BulkCommand::NameFromPicture:
-      FromPicture(grid, ItemField::Name);
+    case BulkAction::FromNumber:
+      for (int k = 1; k <= grid.ItemCount(); ++k) Write(grid, k, row.field, Value(grid, k, ItemField::Number));
       break;
-    case BulkCommand::NameFromNumber:
-      for (int k = 1; k <= grid.ItemCount(); ++k)
-        Write(grid, k, ItemField::Name, Value(grid, k, ItemField::Number));
+    case BulkAction::Prefix:
+      ByPrefix(grid, row.field, answer);
       break;
-    case BulkCommand::NumberPrefix:
-      askThen("输入编号类似：AT- 也可带起始参数如AT- /231 或者冒号后面带固定后缀如 ABC:DE   ",
-              [&](const std::string& a) { ByPrefix(grid, ItemField::Number, a); });
+    case BulkAction::Fixed:
+      Fixed(grid, row.field, answer);
       break;
-    case BulkCommand::NamePrefix:
-      askThen("输入类似：Name 也可带起始参数如AT- /231 或者冒号后面带固定后缀如 ABC:DE   ",
-              [&](const std::string& a) { ByPrefix(grid, ItemField::Name, a); });
+    case BulkAction::Factor:
+      TimesFactor(grid, context, row.field, answer);
       break;
-    case BulkCommand::FixedPrice:
-      askThen("请输入一个价格，类似：0.78    ",
-              [&](const std::string& a) { Fixed(grid, ItemField::Price, a); });
-      break;
-    case BulkCommand::FixedName:
-      askThen("请输入一个名称，类似：Pet    ",
-              [&](const std::string& a) { Fixed(grid, ItemField::Name, a); });
-      break;
-    case BulkCommand::FixedWeight:
-      askThen("请输入一个重量，类似：38    ",
-              [&](const std::string& a) { Fixed(grid, ItemField::Weight, a); });
-      break;
-    case BulkCommand::Unit:
-      askThen("请输入一个单位，类似：盒      ",
-              [&](const std::string& a) { Fixed(grid, ItemField::Unit, a); });
-      break;
-    case BulkCommand::Spec:
-      askThen("请输入一个规格，类似：190MM*270MM    ",
-              [&](const std::string& a) { Fixed(grid, ItemField::Spec, a); });
-      break;
-    case BulkCommand::PriceFactor:
-      askThen("请输入一个价格的倍数，类似：1.35    ",
-              [&](const std::string& a) { TimesFactor(grid, context, ItemField::Price, a); });
-      break;
-    case BulkCommand::WeightFactor:
-      askThen("请输入一个重量的倍数，类似：1.5    ",
-              [&](const std::string& a) { TimesFactor(grid, context, ItemField::Weight, a); });
-      break;
-    case BulkCommand::CopyDescription:
+    case BulkAction::CopyDescription:
       CopyDescription(grid, context);
       break;
-    case BulkCommand::CopyValues:
+    case BulkAction::CopyValues:
       CopyValues(grid, context);
       break;
   }

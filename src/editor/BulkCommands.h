@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,10 @@ enum class BulkCommand {
 // A value that is not a number during a multiplication stops the command at that item
 // with a UserError naming it.
 void RunBulkCommand(ProductGrid& grid, Context& context, BulkCommand command);
+
+// The command of `fill` called so on the command line ("price-factor"), and all the names.
+std::optional<BulkCommand> BulkCommandNamed(std::string_view cliName);
+std::vector<std::string> BulkCommandNames();
 
 // Exchanges two items: their pictures, and unless `picturesOnly` their seven values.
 void SwapItems(ProductGrid& grid, Context& context, int a, int b, bool picturesOnly);

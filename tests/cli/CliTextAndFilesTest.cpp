@@ -15,6 +15,7 @@
 #include "base/TextFile.h"
 #include "base/ZipReader.h"
 #include "cli/CliFixture.h"
+#include "editor/BulkCommands.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -264,6 +265,9 @@ TEST_F(Cli, TheReadmeListsEveryCommand) {
   EXPECT_EQ(one.exit, 0);
   EXPECT_EQ(one.out.rfind("  quote-inquiry INQUIRY.csv", 0), 0u) << one.out;
   EXPECT_EQ(Call({"help", "nonsense"}).exit, 2);
+  // And `fill` names every bulk command it runs.
+  const std::string fill = Call({"help", "fill"}).out;
+  for (const std::string& name : BulkCommandNames()) EXPECT_NE(fill.find(name), std::string::npos) << name;
 }
 
 }  // namespace
