@@ -15,30 +15,21 @@
 #include "editor/PackageFlows.h"
 #include "editor/UnpackedPackages.h"
 #include "output/BookOutput.h"
+#include "output/OutputKinds.h"
 
 namespace pagora::cli {
+namespace {
 
-PageOutputRequest ParseOutputKind(const std::string& kind) {
-  static const std::map<std::string, PageOutputRequest> kKinds = {
-      {"settings", PageOutputRequest::FromSettings},
-      {"html", PageOutputRequest::Html},
-      {"zip", PageOutputRequest::Zip},
-      {"exe", PageOutputRequest::Exe},
-      {"mht", PageOutputRequest::Mht},
-      {"chm", PageOutputRequest::Chm},
-      {"pga", PageOutputRequest::Package},
-      {"preview", PageOutputRequest::Preview},
-      {"xlsx", PageOutputRequest::Xlsx},
-      {"pdf-print", PageOutputRequest::PrintPdf}};
-  const auto found = kKinds.find(kind);
-  if (found == kKinds.end()) throw UsageError("unknown output kind '" + kind + "'");
-  return found->second;
+// A kind a page can be output as, by its command-line name.
+const OutputKind& PageKindNamed(const std::string& name) {
+  const OutputKind* kind = OutputKindNamed(name);
+  if (!kind || (!kind->page && kind->pagePicture == PagePicture::None)) {
+    throw UsageError("unknown output kind '" + name + "'");
+  }
+  return *kind;
 }
 
-// The picture kinds of "output" and "book", which need the web renderer.
-bool IsPictureKind(const std::string& kind) {
-  return kind == "jpg" || kind == "jpg-paged" || kind == "pdf";
-}
+}  // namespace
 
 int OutputCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 3, 5);
@@ -54,24 +45,26 @@ int OutputCommand(const std::vector<std::string>& args, Context& context) {
   }
   const std::string& kind = args[2];
   std::string made;
-  if (IsPictureKind(kind)) {
+  const OutputKind& outputKind = PageKindNamed(kind);
+  if (outputKind.pagePicture != PagePicture::None) {
     EditorSession session(context);
     session.grid.SetThumbnailsEnabled(false);
     if (!FileExists(args[1])) throw UserError("页面文件不存在：" + args[1]);
     if (!OpenSessionPage(session, AbsolutePath(args[1]))) {
       throw UserError("不是页面文件（*.pgt）：" + args[1]);
     }
-    made = ExportPageImages(session, std::nullopt, kind == "jpg", kind == "pdf");
+    made = ExportPageImages(session, std::nullopt, outputKind.pagePicture == PagePicture::OneImage,
+                            outputKind.pagePicture == PagePicture::Pdf);
     context.ui.HideProgress();
     if (made.empty()) {
       context.ui.ShowMessage("错误", "转换失败。", MessageIcon::Information, MessageButtons::Ok);
       return kExitFailed;
     }
     // Paged pictures are named after the page's title: the folder holds them.
-    if (kind == "jpg-paged") made = FolderOf(made);
+    if (outputKind.pagePicture == PagePicture::Paged) made = FolderOf(made);
     if (openFolder) context.shell.OpenPath(FolderOf(made));
   } else {
-    const PageOutputRequest request = ParseOutputKind(kind);
+    const PageOutputRequest request = *outputKind.page;
     PageSession session(context);
     session.Open(args[1]);
     made = GenerateGridPage(session.page, session.grid, context, request, openFolder);
@@ -96,7 +89,9 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
   }
   if (kind.empty()) throw UsageError("quick needs --kind");
   if (paths.empty()) throw UsageError("quick needs pictures or folders");
-  const PageOutputRequest request = ParseOutputKind(kind);
+  const OutputKind& outputKind = PageKindNamed(kind);
+  if (!outputKind.page) throw UsageError("quick makes web outputs, not '" + kind + "'");
+  const PageOutputRequest request = *outputKind.page;
 
   PageSession session(context);
   CreateNewPage(session.page, session.grid, context);
@@ -136,15 +131,8 @@ int UnpackCommand(const std::vector<std::string>& args, Context& context) {
 
 int BookCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 3, 3);
-  static const std::map<std::string, BookOutputKind> kKinds = {
-      {"html", BookOutputKind::Html},     {"zip", BookOutputKind::Zip},
-      {"chm", BookOutputKind::Chm},       {"mht", BookOutputKind::Mht},
-      {"pga", BookOutputKind::Package},   {"preview", BookOutputKind::Preview},
-      {"jpg", BookOutputKind::JpgSingle}, {"jpg-paged", BookOutputKind::JpgPaged},
-      {"pdf", BookOutputKind::Pdf},       {"xlsx", BookOutputKind::Xlsx},
-      {"pdf-print", BookOutputKind::PrintPdf}};
-  const auto kind = kKinds.find(args[2]);
-  if (kind == kKinds.end()) throw UsageError("unknown book output kind '" + args[2] + "'");
+  const OutputKind* kind = OutputKindNamed(args[2]);
+  if (!kind || !kind->book) throw UsageError("unknown book output kind '" + args[2] + "'");
   if (ToUpperAscii(ExtensionOf(args[1])) == ".PGA") {
     throw UserError("“" + args[1] + "”是pga包，不是目录册文件。请先用“pagora-cli unpack " + args[1] +
                     "”解开它，再输出它打印出的目录册文件。");
@@ -153,7 +141,7 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
   CatalogBook book;
   book.Load(AbsolutePath(args[1]));
   BookOutputRequest request;
-  request.kind = kind->second;
+  request.kind = *kind->book;
   // A book unpacked from a package goes back into that package, as saving it in the
   // window does.
   if (request.kind == BookOutputKind::Package) {

@@ -102,7 +102,6 @@ int UnpackCommand(const std::vector<std::string>& args, Context& context);
 int BookCommand(const std::vector<std::string>& args, Context& context);
 int BookAddCommand(const std::vector<std::string>& args, Context& context);
 int QuoteInquiryCommand(const std::vector<std::string>& args, Context& context);
-bool IsPictureKind(const std::string& kind);
 
 int FillCommand(const std::vector<std::string>& args, Context& context);
 int ImportTableCommand(const std::vector<std::string>& args, Context& context);

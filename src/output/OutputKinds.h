@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "generate/OutputRequest.h"
+#include "output/BookOutput.h"
+
+namespace pagora {
+
+// A page drawn by the web renderer instead of delivered as HTML.
+enum class PagePicture { None, OneImage, Paged, Pdf };
+
+// Every output the program makes, by the name the command line gives it: how a page
+// is made so, how a book is, and whether the renderer draws it.
+struct OutputKind {
+  const char* name;                        // "html", "jpg-paged", "pdf-print" …
+  std::optional<PageOutputRequest> page;   // a page delivered so
+  PagePicture pagePicture = PagePicture::None;  // or drawn so
+  std::optional<BookOutputKind> book;      // a book made so
+};
+
+const std::vector<OutputKind>& OutputKinds();
+// The kind called `name`, or null.
+const OutputKind* OutputKindNamed(std::string_view name);
+
+}  // namespace pagora
