@@ -28,6 +28,8 @@ class QSplitter;
 
 namespace pagora {
 
+struct OutputKind;
+
 class AutoFillButton;
 class GridView;
 class PageHistory;
@@ -148,6 +150,8 @@ class MainWindow final : public QMainWindow {
   void UpdateUndoActions();
   // The book list's row of the page the grid shows, or -1.
   int OpenPageRow() const;
+  // A page output of the table of kinds as an entry of `menu`.
+  void AddPageOutput(QMenu* menu, const OutputKind& kind, const char* caption);
   void SearchOn();
 
   SystemClock clock_;

@@ -15,6 +15,7 @@
 #include "editor/BulkCommands.h"
 #include "editor/GridCommands.h"
 #include "editor/InquiryQuote.h"
+#include "output/OutputKinds.h"
 #include "editor/TableImport.h"
 #include "editor/MenuState.h"
 #include "editor/OutputCommands.h"
@@ -31,6 +32,24 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& caption, std::functi
   const QString step = stepName.isEmpty() ? StepName(caption) : stepName;
   connect(action, &QAction::triggered, this, [this, command, step] { Run(command, step); });
   return action;
+}
+
+void MainWindow::AddPageOutput(QMenu* menu, const OutputKind& kind, const char* caption) {
+  const QString text = QString::fromUtf8(caption);
+  switch (kind.pagePicture) {
+    case PagePicture::None:
+      singlePageActions_.push_back(AddCommand(menu, text, [this, r = *kind.page] { OutputPage(int(r)); }));
+      break;
+    case PagePicture::OneImage:
+      AddCommand(menu, text, [this] { PagePictures(true, false); });
+      break;
+    case PagePicture::Paged:
+      AddCommand(menu, text, [this] { PagePictures(false, false); });
+      break;
+    case PagePicture::Pdf:
+      AddCommand(menu, text, [this] { PagePictures(false, true); });
+      break;
+  }
 }
 
 void MainWindow::BuildMenus() {
@@ -142,46 +161,25 @@ void MainWindow::BuildMenus() {
   outputMenu_->setToolTipsVisible(true);
   pageOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录页"));
   pageOutputs_[0]->setToolTipsVisible(true);
-  const std::pair<const char*, PageOutputRequest> pageKinds[] = {
-      {"CHM （帮助文件类型）", PageOutputRequest::Chm},
-      {"MHT （单个网页档案）", PageOutputRequest::Mht},
-      {"HTML （网页文件类型）", PageOutputRequest::Html},
-      {"ZIP （压缩文件类型）", PageOutputRequest::Zip},
-      {"PGA Catalog 包文件", PageOutputRequest::Package},
-      {"Excel报价单(.xlsx)", PageOutputRequest::Xlsx},
-      {"PDF(可打印)", PageOutputRequest::PrintPdf}};
-  for (const auto& [caption, request] : pageKinds) {
-    singlePageActions_.push_back(AddCommand(pageOutputs_[0], QString::fromUtf8(caption),
-                                            [this, r = request] { OutputPage(int(r)); }));
+  // The web and file kinds, then the drawn ones.
+  for (const bool drawn : {false, true}) {
+    if (drawn) pageOutputs_[0]->addSeparator();
+    for (const OutputKind& kind : OutputKinds()) {
+      if (kind.pageMenu && (kind.pagePicture != PagePicture::None) == drawn) {
+        AddPageOutput(pageOutputs_[0], kind, kind.pageMenu);
+      }
+    }
   }
-  pageOutputs_[0]->addSeparator();
-  AddCommand(pageOutputs_[0], QStringLiteral("JPG 整页面转为一图片"),
-             [this] { PagePictures(true, false); });
-  AddCommand(pageOutputs_[0], QStringLiteral("JPG 自动分页多个图片"),
-             [this] { PagePictures(false, false); });
-  AddCommand(pageOutputs_[0], QStringLiteral("PDF 输出为pdf 格式"),
-             [this] { PagePictures(false, true); });
   bookOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录册"));
   bookOutputs_[0]->setToolTipsVisible(true);
-  const std::pair<const char*, BookOutputKind> bookKinds[] = {
-      {"CHM （帮助文件类型）", BookOutputKind::Chm},
-      {"MHT （单个网页文件）", BookOutputKind::Mht},
-      {"HTML（网页文件类型）", BookOutputKind::Html},
-      {"ZIP （压缩文件类型）", BookOutputKind::Zip},
-      {"PGA Catalog 包文件", BookOutputKind::Package},
-      {"Excel报价单(.xlsx)", BookOutputKind::Xlsx},
-      {"PDF(可打印)", BookOutputKind::PrintPdf}};
-  for (const auto& [caption, kind] : bookKinds) {
-    AddCommand(bookOutputs_[0], QString::fromUtf8(caption),
-               [this, k = kind] { OutputBookAs(int(k)); });
+  for (const bool drawn : {false, true}) {
+    if (drawn) bookOutputs_[0]->addSeparator();
+    for (const OutputKind& kind : OutputKinds()) {
+      if (kind.bookMenu && (kind.pagePicture != PagePicture::None) == drawn) {
+        AddCommand(bookOutputs_[0], QString::fromUtf8(kind.bookMenu), [this, k = *kind.book] { OutputBookAs(int(k)); });
+      }
+    }
   }
-  bookOutputs_[0]->addSeparator();
-  AddCommand(bookOutputs_[0], QStringLiteral("JPG 整页面转为一图片"),
-             [this] { OutputBookAs(int(BookOutputKind::JpgSingle)); });
-  AddCommand(bookOutputs_[0], QStringLiteral("JPG 自动分页为多个图片"),
-             [this] { OutputBookAs(int(BookOutputKind::JpgPaged)); });
-  AddCommand(bookOutputs_[0], QStringLiteral("PDF 输出pdf 格式"),
-             [this] { OutputBookAs(int(BookOutputKind::Pdf)); });
   outputMenu_->addSeparator();
   AddCommand(outputMenu_, QStringLiteral("切换输出语言"),
              [this] { SwitchOutputLanguage(session_); });
@@ -237,23 +235,9 @@ void MainWindow::BuildOutputPopup() {
              [this] { PreviewPageCommand(session_); });
   pageOutputs_[1] = outputPopup_->addMenu(QStringLiteral("输出页面"));
   pageOutputs_[1]->setToolTipsVisible(true);
-  auto page = [this](const char* caption, PageOutputRequest request) {
-    singlePageActions_.push_back(AddCommand(pageOutputs_[1], QString::fromUtf8(caption),
-                                            [this, request] { OutputPage(int(request)); }));
-  };
-  page("CHM 帮助文件格式（推荐）", PageOutputRequest::Chm);
-  page("MHT 单个网页文件", PageOutputRequest::Mht);
-  page("HTML 网页格式", PageOutputRequest::Html);
-  AddCommand(pageOutputs_[1], QStringLiteral("JPG 整页面转为一图片"),
-             [this] { PagePictures(true, false); });
-  AddCommand(pageOutputs_[1], QStringLiteral("JPG 自动分页为多个图片"),
-             [this] { PagePictures(false, false); });
-  AddCommand(pageOutputs_[1], QStringLiteral("PDF 输出为pdf 格式"),
-             [this] { PagePictures(false, true); });
-  page("ZIP 压缩文件格式", PageOutputRequest::Zip);
-  page("PGA Catalog包文件", PageOutputRequest::Package);
-  page("Excel报价单(.xlsx)", PageOutputRequest::Xlsx);
-  page("PDF(可打印)", PageOutputRequest::PrintPdf);
+  for (const OutputKind& kind : OutputKinds()) {
+    if (kind.pagePopup) AddPageOutput(pageOutputs_[1], kind, kind.pagePopup);
+  }
   pageOutputs_[1]->addSeparator();
   AddCommand(pageOutputs_[1], QStringLiteral("输出到指定目录"),
              [this] { OutputPage(int(PageOutputRequest::FromSettings)); });
@@ -264,20 +248,11 @@ void MainWindow::BuildOutputPopup() {
              [this] { OutputBookAs(int(BookOutputKind::Preview)); });
   bookOutputs_[1] = outputPopup_->addMenu(QStringLiteral("输出目录册"));
   bookOutputs_[1]->setToolTipsVisible(true);
-  auto book = [this](const char* caption, BookOutputKind kind) {
-    AddCommand(bookOutputs_[1], QString::fromUtf8(caption),
-               [this, kind] { OutputBookAs(int(kind)); });
-  };
-  book("CHM 帮助文件格式", BookOutputKind::Chm);
-  book("MHT 单个网页文件", BookOutputKind::Mht);
-  book("HTML 网页文件", BookOutputKind::Html);
-  book("JPG 整页面转为一图片", BookOutputKind::JpgSingle);
-  book("JPG 自动分页多图片", BookOutputKind::JpgPaged);
-  book("PDF 输出为 pdf 格式", BookOutputKind::Pdf);
-  book("ZIP 压缩包格式", BookOutputKind::Zip);
-  book("PGA Catalog包文件", BookOutputKind::Package);
-  book("Excel报价单(.xlsx)", BookOutputKind::Xlsx);
-  book("PDF(可打印)", BookOutputKind::PrintPdf);
+  for (const OutputKind& kind : OutputKinds()) {
+    if (kind.bookPopup) {
+      AddCommand(bookOutputs_[1], QString::fromUtf8(kind.bookPopup), [this, k = *kind.book] { OutputBookAs(int(k)); });
+    }
+  }
   outputPopup_->addSeparator();
   languageAction_ = AddCommand(outputPopup_, QString(), [this] { SwitchOutputLanguage(session_); });
   connect(outputPopup_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);

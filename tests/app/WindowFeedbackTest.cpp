@@ -66,6 +66,7 @@ class WindowFeedbackTest : public QObject {
   void AMovedPageStaysSelected();
   void QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed();
   void TheInquiryBoxIsRememberedByTheProgram();
+  void TheOutputMenusListEveryKind();
 };
 
 void WindowFeedbackTest::TheStatusBarSaysWhereTheOutputWent() {
@@ -385,6 +386,32 @@ void WindowFeedbackTest::TheInquiryBoxIsRememberedByTheProgram() {
   QVERIFY(again.GetContext().inquiryForm);
   box->click();
   QVERIFY(!ReadProgramOption(w.t.context.appDir, kInquiryFormOption));
+}
+
+// The output menu's two submenus, from the table of output kinds, as the clerk knows them.
+void WindowFeedbackTest::TheOutputMenusListEveryKind() {
+  GridWindow w;
+  QMenu* output = nullptr;
+  for (QAction* action : w.window.menuBar()->actions()) {
+    if (action->text() == QStringLiteral("输出")) output = action->menu();
+  }
+  QVERIFY(output);
+  auto entries = [&](const QString& submenu) {
+    QStringList texts;
+    for (QAction* action : output->actions()) {
+      if (action->text() != submenu || !action->menu()) continue;
+      for (QAction* entry : action->menu()->actions()) texts << (entry->isSeparator() ? "—" : entry->text());
+    }
+    return texts;
+  };
+  QCOMPARE(entries(QStringLiteral("创建目录页")),
+           QStringList({"CHM （帮助文件类型）", "MHT （单个网页档案）", "HTML （网页文件类型）", "ZIP （压缩文件类型）",
+                        "PGA Catalog 包文件", "Excel报价单(.xlsx)", "PDF(可打印)", "—", "JPG 整页面转为一图片",
+                        "JPG 自动分页多个图片", "PDF 输出为pdf 格式"}));
+  QCOMPARE(entries(QStringLiteral("创建目录册")),
+           QStringList({"CHM （帮助文件类型）", "MHT （单个网页文件）", "HTML（网页文件类型）", "ZIP （压缩文件类型）",
+                        "PGA Catalog 包文件", "Excel报价单(.xlsx)", "PDF(可打印)", "—", "JPG 整页面转为一图片",
+                        "JPG 自动分页为多个图片", "PDF 输出pdf 格式"}));
 }
 
 }  // namespace pagora
