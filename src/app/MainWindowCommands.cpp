@@ -21,7 +21,7 @@
 #include "editor/AppFlows.h"
 #include "editor/GridCommands.h"
 #include "editor/OutputCommands.h"
-#include "editor/PageSettingsForm.h"
+#include "editor/forms/PageSettingsForm.h"
 #include "editor/StartDialog.h"
 #include "output/BookOutput.h"
 #include "render/WebEngineSetup.h"

@@ -45,7 +45,7 @@
 #include "editor/BookOperations.h"
 #include "editor/GridCommands.h"
 #include "editor/PageFlows.h"
-#include "editor/PageSettingsForm.h"
+#include "editor/forms/PageSettingsForm.h"
 #include "editor/SaveFlows.h"
 #include "platform/MidiPlayer.h"
 #include "support/TestFiles.h"

@@ -6,7 +6,7 @@
 #include "base/TextFile.h"
 #include "editor/AppFlows.h"
 #include "editor/BookOperations.h"
-#include "editor/BookSettingsForm.h"
+#include "editor/forms/BookSettingsForm.h"
 #include "editor/PageFlows.h"
 #include "editor/SaveFlows.h"
 #include "support/TestFiles.h"

@@ -5,7 +5,7 @@
 #include "base/TextFile.h"
 #include "document/DefaultSettings.h"
 #include "editor/PageFlows.h"
-#include "editor/PageSettingsForm.h"
+#include "editor/forms/PageSettingsForm.h"
 #include "support/TestFiles.h"
 
 namespace pagora {

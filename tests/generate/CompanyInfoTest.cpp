@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/TextFile.h"
-#include "generate/CompanyInfoForm.h"
+#include "editor/forms/CompanyInfoForm.h"
 #include "support/TestFiles.h"
 
 namespace pagora {

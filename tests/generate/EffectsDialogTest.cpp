@@ -2,7 +2,7 @@
 
 #include "base/TextFile.h"
 #include "base/UserError.h"
-#include "generate/EffectsDialog.h"
+#include "editor/forms/EffectsDialog.h"
 #include "platform/MidiPlayer.h"
 #include "support/TestFiles.h"
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "editor/BookSettingsForm.h"
+#include "editor/forms/BookSettingsForm.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "generate/CompanyInfoForm.h"
+#include "editor/forms/CompanyInfoForm.h"
 
 class QTableWidget;
 

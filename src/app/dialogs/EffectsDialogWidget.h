@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "generate/EffectsDialog.h"
+#include "editor/forms/EffectsDialog.h"
 
 class QComboBox;
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "editor/PageSettingsForm.h"
+#include "editor/forms/PageSettingsForm.h"
 
 class QCheckBox;
 class QComboBox;

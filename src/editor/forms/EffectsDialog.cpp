@@ -1,4 +1,4 @@
-#include "generate/EffectsDialog.h"
+#include "editor/forms/EffectsDialog.h"
 
 #include <dirent.h>
 #include <algorithm>

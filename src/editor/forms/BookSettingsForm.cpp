@@ -1,4 +1,4 @@
-#include "editor/BookSettingsForm.h"
+#include "editor/forms/BookSettingsForm.h"
 
 #include <filesystem>
 

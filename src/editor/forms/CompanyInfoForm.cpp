@@ -1,4 +1,4 @@
-#include "generate/CompanyInfoForm.h"
+#include "editor/forms/CompanyInfoForm.h"
 
 #include "base/Paths.h"
 #include "document/CompanyEntry.h"

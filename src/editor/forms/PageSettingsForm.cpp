@@ -1,4 +1,4 @@
-#include "editor/PageSettingsForm.h"
+#include "editor/forms/PageSettingsForm.h"
 
 #include <filesystem>
 
