@@ -407,7 +407,7 @@ BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& re
                                     Trim(book.Name()).empty() ? bookName : std::string(Trim(book.Name())),
                                     defaultName, chinese, madeNames));
       WriteHtmlLines(stage + "images/Contents.hhc", BookChmContents(contents));
-      TChmCompiler::Instance().Compile(stage + "images/tmpchm.hhp",
+      ChmCompilerOf(context).Compile(stage + "images/tmpchm.hhp",
                                        [&](const std::string& line, int percent) {
                                          // The pages took the first half.
                                          ui.ShowProgress(line, 50 + percent / 2, 100);

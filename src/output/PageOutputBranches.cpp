@@ -48,7 +48,7 @@ std::string DeliverChm(const CatalogPage& page, GeneratedPage& generated, Contex
   // Marked in the language the run used (Chinese when the user let an invalid one be).
   WriteTextLines(project, SinglePageChmProject(work.Path(), generated.number, generated.language, files));
   try {
-    TChmCompiler::Instance().Compile(project, ChmProgress(context.ui));
+    ChmCompilerOf(context).Compile(project, ChmProgress(context.ui));
   } catch (const UserError& error) {
     // The compiler read the pictures through their links in our work folder; the
     // clerk knows them where they are.

@@ -9,6 +9,8 @@
 
 namespace pagora {
 
+class TChmCompiler;
+
 // What a core operation needs of the outside world.
 struct Context {
   Ui& ui;
@@ -20,6 +22,11 @@ struct Context {
   HtmlRendererFactory* renderers = nullptr;
   // The web outputs carry the inquiry form ("带询价单功能", the program's option).
   bool inquiryForm = false;
+  // The CHM compiler; null for the program's own writer of the format.
+  TChmCompiler* chmCompiler = nullptr;
 };
+
+// The compiler an operation uses: the context's, or the program's own writer.
+TChmCompiler& ChmCompilerOf(const Context& context);
 
 }  // namespace pagora

@@ -12,6 +12,7 @@
 #include "output/ChmProject.h"
 #include "output/OutputFixtures.h"
 #include "output/chm/ChmCompiler.h"
+#include "platform/ChmCompiler.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -89,6 +90,25 @@ TEST(ChmCompiler, APageIsMarkedInTheLanguageTheRunUsed) {
   const std::string chm = f.Output(PageOutputRequest::Chm);
   ASSERT_TRUE(FileExists(chm)) << chm;
   EXPECT_NE(PythonReads(chm, f.work / "read.txt").find("Simplified Chinese"), std::string::npos);
+}
+
+// The compiler is a seam of the context: an output asks the context's (here one that
+// notes the project, then has the program's own writer compile it).
+TEST(ChmCompiler, OutputsUseTheContextsCompiler) {
+  struct Recorder final : TChmCompiler {
+    std::vector<std::string> projects;
+    void Compile(const std::string& project, const Progress& progress) override {
+      projects.push_back(project);
+      TChmCompiler::Instance().Compile(project, progress);
+    }
+  } recorder;
+  test::PageFixture f;
+  test::WriteJpeg(f.work / "a.jpg", 40, 30);
+  f.MakePage({f.work / "a.jpg"});
+  f.t.context.chmCompiler = &recorder;
+  EXPECT_TRUE(FileExists(f.Output(PageOutputRequest::Chm)));
+  ASSERT_EQ(recorder.projects.size(), 1u);
+  EXPECT_EQ(ExtensionOf(recorder.projects[0]), ".hhp");
 }
 
 TEST(ChmCompiler, TwoNamesDifferingInCaseMakeNothing) {

@@ -6,6 +6,7 @@
 #include "output/chm/ChmArchive.h"
 #include "output/chm/HelpProject.h"
 #include "output/chm/SystemFiles.h"
+#include "platform/Context.h"
 
 namespace pagora {
 namespace chm {
@@ -54,6 +55,10 @@ class OwnChmCompiler final : public TChmCompiler {
 TChmCompiler& TChmCompiler::Instance() {
   static OwnChmCompiler compiler;
   return compiler;
+}
+
+TChmCompiler& ChmCompilerOf(const Context& context) {
+  return context.chmCompiler ? *context.chmCompiler : TChmCompiler::Instance();
 }
 
 }  // namespace pagora
