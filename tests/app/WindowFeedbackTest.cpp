@@ -292,6 +292,25 @@ void WindowFeedbackTest::AMovedPageStaysSelected() {
   dropOn(0, 2);  // and back to the end
   QCOMPARE(list.currentItem()->text(), QStringLiteral("C.pgt"));
   QCOMPARE(list.currentRow(), 2);
+
+  // A double-click opens the page under the highlight; after 取消 on the question about
+  // unsaved changes, the highlight goes back to the page the grid still shows.
+  list.setCurrentRow(1);
+  emit list.itemDoubleClicked(list.item(1));
+  QCOMPARE(window.Session().page.GetSetting("{Catalog编号}"), std::string("B.pgt"));
+  window.Session().page.StoreSetting("{客户名称}", "changed");
+  QString asked;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  list.setCurrentRow(0);
+  emit list.itemDoubleClicked(list.item(0));
+  QCOMPARE(asked, QStringLiteral("有页面资料没有保存，是否保存？"));
+  QCOMPARE(window.Session().page.GetSetting("{Catalog编号}"), std::string("B.pgt"));
+  QCOMPARE(list.currentRow(), 1);
 }
 
 // The file dialogs are Qt's own where the desktop has none: in Chinese, with Chinese
