@@ -116,10 +116,6 @@ std::optional<std::string> MultiplyRounded(std::string_view a, std::string_view 
   return (x->negative != y->negative && !zero ? "-" : "") + result;
 }
 
-}  // namespace pagora
-
-namespace pagora {
-
 std::optional<std::string> AddUnsigned(std::string_view a, std::string_view b) {
   auto x = DigitsOf(a), y = DigitsOf(b);
   if (!x || !y || x->negative || y->negative) return std::nullopt;

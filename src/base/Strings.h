@@ -36,6 +36,8 @@ std::string_view Trim(std::string_view s);
 
 // Splits at CR LF, LF or lone CR. A final line break does not add an empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The parts with `separator` between them: {"a", "b"} and "、" give "a、b".
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator);
 
 // A plain decimal number of at most nine digits, no sign, no blanks.
 std::optional<int> ParseDecimal(std::string_view s);

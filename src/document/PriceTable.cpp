@@ -1,6 +1,5 @@
 #include "document/PriceTable.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -76,7 +75,6 @@ int ColumnOf(std::string_view reference) {
   }
   return i == 0 ? -1 : column - 1;
 }
-
 
 // The number formats of the workbook's cell styles, by the styles' index (a cell's
 // "s"); a style without one is General.

@@ -1,11 +1,10 @@
 #include "editor/BulkCommands.h"
 
-#include <stdexcept>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 #include "base/Paths.h"
 #include "base/PlainNumber.h"

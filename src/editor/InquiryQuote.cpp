@@ -1,7 +1,5 @@
 #include "editor/InquiryQuote.h"
 
-#include "editor/ProductGrid.h"
-
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -201,11 +199,7 @@ InquiryQuote QuoteInquiry(const ReceivedInquiry& inquiry, const std::string& pag
 
 std::string InquiryQuoteSummary(const InquiryQuote& quote) {
   std::string text = "已生成报价单：" + quote.made + "（" + std::to_string(quote.quoted) + " 个商品）。";
-  auto list = [](const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : "、") + name;
-    return joined;
-  };
+  auto list = [](const std::vector<std::string>& names) { return Joined(names, "、"); };
   if (!quote.missing.empty()) text += "页面中已经没有这些商品，没有报价：" + list(quote.missing) + "。";
   if (!quote.ambiguous.empty()) {
     text += "这些商品没有编号，页面中有多个同名的商品，没有报价：" + list(quote.ambiguous) + "。";

@@ -27,9 +27,7 @@ std::string PictureKey(const std::string& path) { return LowerCell(FileNameOf(Sl
 
 // "型号、Lieferant": the names one after another.
 std::string NameList(const std::vector<std::string>& names) {
-  std::string joined;
-  for (size_t i = 0; i < names.size(); ++i) joined += (i ? "、" : "") + names[i];
-  return joined;
+  return Joined(names, "、");
 }
 
 // "第 2、5、9 行" of up to 20 rows, then how many there are.

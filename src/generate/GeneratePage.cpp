@@ -314,7 +314,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   if (inquiry != InquiryForm::None) {
     WriteLines(html, InquiryPagePart(page, inquiry));
     if (inquiry == InquiryForm::Form) {
-      WriteLines(html, InquiryHeadTags(appDir, style, PageFiles{names, generated.copies}));
+      WriteLines(html, InquiryFileTags(appDir, style, PageFiles{names, generated.copies}));
     }
   }
   // 7. Compose.

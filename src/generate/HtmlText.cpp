@@ -280,9 +280,7 @@ std::string ShownText(std::string_view text, FieldMarkup markup) {
         }
         i += tag;
         if ((name == "script" || name == "style") && text[i - tag + 1] != '/') {
-          std::string rest(text.substr(i));
-          std::transform(rest.begin(), rest.end(), rest.begin(), ToLowerAscii);
-          const size_t end = rest.find("</" + name);
+          const size_t end = ToUpperAscii(text.substr(i)).find("</" + ToUpperAscii(name));
           i = end == std::string::npos ? text.size() : i + end;
         }
         continue;

@@ -1,6 +1,5 @@
 #include "generate/InquiryForm.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "base/Paths.h"
@@ -55,7 +54,7 @@ std::string InquiryNoteText(bool english) {
                  : "本目录的网页版（HTML）可以填写数量、直接发送询价单；如需网页版，请与我们联系。";
 }
 
-std::string InquiryHeadTags(const std::string& appDir, const PathStyle& style, PageFiles files) {
+std::string InquiryFileTags(const std::string& appDir, const PathStyle& style, PageFiles files) {
   std::string tags;
   for (const char* file : {kInquiryStyle, kInquiryScript}) {
     const std::string full = appDir + file;
@@ -85,16 +84,11 @@ std::string InquiryItemMarks(const InquiryItem& item, const CatalogPage& page) {
 
 std::string InquiryPagePart(const CatalogPage& page, InquiryForm form) {
   if (form != InquiryForm::Form) return {};
-  const bool english = English(page);
-  std::string part;
-  {
-    auto setting = [&](const char* key) { return Attribute(page.GetSetting(key)); };
-    part += "<div id=\"pg-inquiry\" data-number=\"" + setting("{Catalog编号}") + "\" data-title=\"" +
-            setting("{Catalog名称}") + "\" data-email=\"" + setting("{订单接收email地址}") +
-            "\" data-currency=\"" + setting("{货币符号}") + "\" data-weight-unit=\"" + setting("{重量单位}") +
-            "\" data-lang=\"" + (english ? "en" : "zh") + "\"></div>\r\n";
-  }
-  return part;
+  auto setting = [&](const char* key) { return Attribute(page.GetSetting(key)); };
+  return "<div id=\"pg-inquiry\" data-number=\"" + setting("{Catalog编号}") + "\" data-title=\"" +
+         setting("{Catalog名称}") + "\" data-email=\"" + setting("{订单接收email地址}") + "\" data-currency=\"" +
+         setting("{货币符号}") + "\" data-weight-unit=\"" + setting("{重量单位}") + "\" data-lang=\"" +
+         (English(page) ? "en" : "zh") + "\"></div>\r\n";
 }
 
 std::string WithInquiryNote(std::string foot, const CatalogPage& page, InquiryForm form) {
@@ -104,9 +98,7 @@ std::string WithInquiryNote(std::string foot, const CatalogPage& page, InquiryFo
   const std::string note = "<p class=\"pg-inquiry-note\" style=\"clear:both;max-width:1000px;margin:12px auto;"
                            "padding:0 12px;text-align:center;font-size:13px;color:#555\">" +
                            XmlEscaped(InquiryNoteText(English(page))) + "</p>\r\n";
-  std::string lower = foot;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
-  const size_t body = lower.rfind("</body");
+  const size_t body = ToUpperAscii(foot).rfind("</BODY");
   foot.insert(body == std::string::npos ? foot.size() : body, note);
   return foot;
 }

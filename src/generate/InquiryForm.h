@@ -29,9 +29,10 @@ InquiryForm InquiryFormOf(bool wanted, OutputMode mode, bool scriptsRun);
 // The line that says where the form can be used, in the page's language.
 std::string InquiryNoteText(bool english);
 
-// The tags of the form's style sheet and script, for the page's head; the two files
-// join the page's copies. Throws UserError when AppDir lacks them.
-std::string InquiryHeadTags(const std::string& appDir, const PathStyle& style, PageFiles files);
+// The tags of the form's style sheet and script, written after the items (a template's
+// head need not hold a place for them); the two files join the page's copies. Throws
+// UserError when AppDir lacks them.
+std::string InquiryFileTags(const std::string& appDir, const PathStyle& style, PageFiles files);
 
 // An item's fields as the page holds them.
 struct InquiryItem {

@@ -1,7 +1,5 @@
 #include "output/PageOutputBranches.h"
 
-#include "generate/InquiryForm.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>

@@ -330,7 +330,8 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
         headings << model->headerData(column, Qt::Horizontal).toString();
       }
       // The folder's rows as the list shows them, once the dialog has read the folder.
-      QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 2; }, 5000);
+      // The rows found are checked below, after the dialog is closed.
+      (void)QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 2; }, 5000);
       for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -370,7 +371,8 @@ void WindowFeedbackTest::QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed() {
     dialog->setDirectory(QString::fromStdString(dir.path()));
     if (auto* details = dialog->findChild<QTreeView*>()) {
       QAbstractItemModel* model = details->model();
-      QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 1; }, 5000);
+      // The rows found are checked below, after the dialog is closed.
+      (void)QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 1; }, 5000);
       folderSaysFolder = model->index(0, 2, details->rootIndex()).data().toString() == QStringLiteral("文件夹");
     }
     dialog->reject();

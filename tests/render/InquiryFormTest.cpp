@@ -57,7 +57,7 @@ class Browser {
       value = v;
       done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 30000);
+    if (!QTest::qWaitFor([&] { return done; }, 30000)) qWarning("the page's script gave no answer");
     return value;
   }
   QString Text(const QString& script) { return Run(script).toString(); }

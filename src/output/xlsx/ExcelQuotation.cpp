@@ -164,7 +164,7 @@ Formats MakeFormats(lxw_workbook* book, const std::string& font, const std::stri
   format_set_text_wrap(formats.header);  // "重量（千克）" on two lines in its narrow column
   // Every cell of a row is centred on the row's height; texts start a little in from
   // the left border and prices end a little before the right one, so a price and its
-  // unit, a weight and the specification beside it never read as one.
+  // unit, a weight and the 规格 beside it never read as one.
   formats.text = cell(make(10, false));
   format_set_text_wrap(formats.text);
   format_set_align(formats.text, LXW_ALIGN_LEFT);
@@ -211,14 +211,14 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   }
   const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency, decimals);
   const std::vector<Column> columns = ColumnsOf(sheet);
-  const int kColumnCount = int(columns.size());
-  for (int c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(ws, c, c, columns[c].width, nullptr), "column");
+  const int columnCount = int(columns.size());
+  for (int c = 0; c < columnCount; ++c) Check(worksheet_set_column(ws, c, c, columns[c].width, nullptr), "column");
 
   // The heading: the title, then the customer's details on the left and the firm's on
   // the right.
   lxw_row_t row = 0;
   Check(worksheet_set_row(ws, row, 30, nullptr), "row");
-  Check(worksheet_merge_range(ws, row, 0, row, kColumnCount - 1, sheet.title.c_str(), f.title), "title");
+  Check(worksheet_merge_range(ws, row, 0, row, columnCount - 1, sheet.title.c_str(), f.title), "title");
   ++row;
   const size_t detailRows = std::max(sheet.customer.size(), sheet.firm.size());
   for (size_t i = 0; i < detailRows; ++i, ++row) {
@@ -227,8 +227,8 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
       Check(worksheet_merge_range(ws, row, 1, row, 3, sheet.customer[i].second.c_str(), f.value), "detail");
     }
     if (i < sheet.firm.size()) {
-      Check(worksheet_write_string(ws, row, kColumnCount - 4, sheet.firm[i].first.c_str(), f.label), "label");
-      Check(worksheet_merge_range(ws, row, kColumnCount - 3, row, kColumnCount - 1, sheet.firm[i].second.c_str(),
+      Check(worksheet_write_string(ws, row, columnCount - 4, sheet.firm[i].first.c_str(), f.label), "label");
+      Check(worksheet_merge_range(ws, row, columnCount - 3, row, columnCount - 1, sheet.firm[i].second.c_str(),
                                   f.value),
             "detail");
     }
@@ -237,7 +237,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
 
   const lxw_row_t header = row;
   int headerLines = 1;
-  for (int c = 0; c < kColumnCount; ++c) {
+  for (int c = 0; c < columnCount; ++c) {
     std::string heading = sheet.english ? columns[c].english : columns[c].chinese;
     if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Weight && !sheet.weightUnit.empty()) {
       heading += sheet.english ? " (" + sheet.weightUnit + ")" : "（" + sheet.weightUnit + "）";
@@ -252,7 +252,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   // so the customer's spreadsheet follows a changed quantity; its stored result is
   // computed on the decimal digits.
   int priceColumn = -1, quantityColumn = -1, amountColumn = -1;
-  for (int c = 0; c < kColumnCount; ++c) {
+  for (int c = 0; c < columnCount; ++c) {
     if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Price) priceColumn = c;
     if (columns[c].kind == ColumnKind::Quantity) quantityColumn = c;
     if (columns[c].kind == ColumnKind::Amount) amountColumn = c;
@@ -295,7 +295,7 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     const int shownWidth = int(std::lround(thumbnail.width * shrink));
     const int shownHeight = int(std::lround(thumbnail.height * shrink));
     double height = std::max(20.0, (shownHeight + 10) * kPointsPerPixel);
-    for (int c = 1; c < kColumnCount; ++c) {
+    for (int c = 1; c < columnCount; ++c) {
       if (columns[c].kind == ColumnKind::Quantity) {
         writeQuantity(r, c, sheet.quantities[k]);
         continue;
@@ -376,17 +376,17 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
   if (!sheet.description.empty()) {
     const lxw_row_t r = ++below;
     double width = 0;
-    for (int c = 1; c < kColumnCount; ++c) width += columns[c].width;
+    for (int c = 1; c < columnCount; ++c) width += columns[c].width;
     const std::string text = FitToCell(CellTextOf(sheet.description, FieldMarkup::Description));
     Check(worksheet_set_row(ws, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
           "row");
     Check(worksheet_write_string(ws, r, 0, sheet.english ? "Remarks:" : "说明：", f.label), "label");
-    Check(worksheet_merge_range(ws, r, 1, r, kColumnCount - 1, text.c_str(), f.description), "description");
+    Check(worksheet_merge_range(ws, r, 1, r, columnCount - 1, text.c_str(), f.description), "description");
   }
 
   if (!sheet.note.empty()) {
     const lxw_row_t r = ++below;
-    Check(worksheet_merge_range(ws, r, 0, r, kColumnCount - 1, sheet.note.c_str(), f.value), "note");
+    Check(worksheet_merge_range(ws, r, 0, r, columnCount - 1, sheet.note.c_str(), f.value), "note");
   }
 
   // Ready to print: A4 landscape, one page wide, the table's header on every page,
