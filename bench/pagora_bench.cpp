@@ -37,9 +37,8 @@
 #include "editor/PageFlows.h"
 #include "editor/ProductGrid.h"
 #include "editor/Search.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "output/BookOutput.h"
-#include "output/PageOutputBranches.h"
 #include "output/PdfBuilder.h"
 #include "platform/Context.h"
 #include "platform/FixedAnswerUi.h"
@@ -203,10 +202,9 @@ int Generate(const std::string& folder, const std::string& kind) {
       {"pga", PageOutputRequest::Package},
       {"pga-source", PageOutputRequest::PackageSource}};
   request.request = kKinds.at(kind);
-  PageOutputBranches branches;
   std::string made;
   const double seconds =
-      BestOf(3, [&] { made = GeneratePage(s.page, numbers, s.context, request, &branches); });
+      BestOf(3, [&] { made = GeneratePage(s.page, numbers, s.context, request); });
   std::cerr << "made " << made << "\n";
   std::printf("%.6f\n", seconds);
   return made.empty() && kind != "pga-source" ? 1 : 0;

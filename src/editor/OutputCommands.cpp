@@ -5,8 +5,7 @@
 #include "base/TempFolder.h"
 #include "editor/GridCommands.h"
 #include "editor/GridItemNumbers.h"
-#include "generate/GeneratePage.h"
-#include "output/PageOutputBranches.h"
+#include "output/GeneratePage.h"
 #include "output/PictureExport.h"
 #include "platform/Context.h"
 
@@ -29,8 +28,7 @@ std::string GenerateGridPage(const CatalogPage& page, ProductGrid& grid, Context
   PageGenerationRequest generation;
   generation.request = request;
   generation.openFolder = openFolder;
-  PageOutputBranches branches;
-  return GeneratePage(page, numbers, context, generation, &branches);
+  return GeneratePage(page, numbers, context, generation);
 }
 
 bool PageCheck(EditorSession& session, size_t lines) {
@@ -72,8 +70,7 @@ std::string ExportPageImages(EditorSession& session,
     generation.request = PageOutputRequest::Html;
     generation.privateFolder = work.Path();
     generation.scriptsRun = false;  // drawn into pictures or a PDF
-    PageOutputBranches branches;
-    source = GeneratePage(session.page, numbers, session.context, generation, &branches);
+    source = GeneratePage(session.page, numbers, session.context, generation);
     if (source.empty()) return {};
     return ConvertHtmlToPictures(source, oneImage, pdf,
                                  ResolvePageDir(session.page, session.context), session.page.Path(),

@@ -17,10 +17,9 @@
 #include "editor/PageFlows.h"
 #include "editor/ReceivedDocumentCheck.h"
 #include "editor/UnpackedPackages.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "output/BookOutput.h"
 #include "output/Package.h"
-#include "output/PageOutputBranches.h"
 #include "platform/Context.h"
 
 namespace fs = std::filesystem;
@@ -137,14 +136,13 @@ bool WritePackageBack(EditorSession& session) {
     return false;
   }
   GridItemNumbers numbers(session.grid);
-  PageOutputBranches branches;
   PageGenerationRequest request;
   request.request = PageOutputRequest::Package;
   // Built in a folder of our own: the received page's output folder and number name
   // places on this computer that are none of the package's business.
   TempFolder work(WorkingRoot(context.appDir), "writeback");
   request.privateFolder = work.Path();
-  const std::string made = GeneratePage(session.page, numbers, context, request, &branches);
+  const std::string made = GeneratePage(session.page, numbers, context, request);
   std::string reason;  // why, when the system says (a full disk is no write protection)
   std::string kept;
   if (!made.empty()) {

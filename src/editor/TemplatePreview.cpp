@@ -11,7 +11,7 @@
 #include "editor/GridItemNumbers.h"
 #include "editor/ProductGrid.h"
 #include "editor/TemplateDocument.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "generate/Templates.h"
 #include "platform/Context.h"
 

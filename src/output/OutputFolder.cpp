@@ -1,4 +1,4 @@
-#include "generate/OutputFolder.h"
+#include "output/OutputFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

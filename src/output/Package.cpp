@@ -10,7 +10,7 @@
 #include "base/ZipReader.h"
 #include "base/ZipWriter.h"
 #include "document/PagePaths.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "generate/ItemRendering.h"
 #include "platform/Ui.h"
 

@@ -1,21 +1,22 @@
-#include "output/PageOutputBranches.h"
+#include "output/PageDelivery.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <memory>
 
 #include "base/AtomicFile.h"
 #include "base/FileExistenceCache.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
+#include "base/SystemError.h"
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
+#include "base/ZipWriter.h"
 #include "document/ItemLoader.h"
 #include "generate/InquiryForm.h"
-#include "generate/OutputFolder.h"
 #include "output/ChmProject.h"
+#include "output/GeneratePage.h"
 #include "output/MhtWriter.h"
+#include "output/OutputFolder.h"
 #include "output/Package.h"
 #include "output/PictureExport.h"
 #include "output/PrintedPdf.h"
@@ -23,9 +24,84 @@
 #include "platform/ChmCompiler.h"
 #include "platform/Context.h"
 
+namespace fs = std::filesystem;
+
 namespace pagora {
 
 namespace {
+
+void MakeFolder(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw UserError("无法创建文件夹“" + folder + "”：" + SystemErrorText(error));
+}
+
+std::string DeliverZip(const CatalogPage&, GeneratedPage& page, Context& context) {
+  TempFolder work(WorkingRoot(context.appDir), "zip");
+  std::vector<ZipEntry> entries{{page.htmlFile, page.number + ".htm"}};
+  for (const CopiedFile& file : ExistingCopies(page.copies)) {
+    entries.push_back({file.source, "images/" + file.name});
+  }
+  const std::string zip = work.Path() + page.number + ".zip";
+  WriteZip(zip, entries, [&](int percent) { ZipProgress(context.ui, percent); });
+  return PutInPageDir(page, zip, page.number + ".zip");
+}
+
+std::string DeliverExe(const CatalogPage&, GeneratedPage& page, Context& context) {
+  Shell& shell = context.shell;
+  std::string rar = context.appDir + "rar";
+  if (!FileExists(rar)) rar = shell.FindProgram("rar");
+  if (rar.empty()) {
+    context.ui.Warn(
+        "自解压文件",
+        "没有找到RAR压缩程序（rar），无法生成自解压文件（EXE）。请安装rar，或改用其他输出方式。");
+    return {};
+  }
+  // The archiver deletes what it packs (-df): it packs copies in a folder of our own.
+  TempFolder work(WorkingRoot(context.appDir), "exe");
+  const std::string content = work.Path() + "content/";
+  MoveHtmlTo(page, content + "catalog2.htm");
+  for (const CopiedFile& file : ExistingCopies(page.copies)) {
+    const std::string target = content + "images/" + file.name;
+    std::error_code error;
+    fs::create_directories(content + "images", error);
+    fs::copy_file(file.source, target, error);
+    if (error) throw UserError("无法复制文件“" + file.source + "”：" + SystemErrorText(error));
+  }
+  const std::string exe = work.Path() + page.number + ".exe";
+  const int status = shell.RunProgram(rar,
+                                      {"a", "-z" + context.appDir + "rarsfx.s", "-sfx", "-r", "-df",
+                                       "-k", "-s", "-ep1", "-cfg-", exe, content + "*"},
+                                      FolderOf(rar));
+  if (status != 0 || !FileExists(exe)) {
+    context.ui.ShowMessage(
+        "自解压文件", "RAR压缩程序没有生成自解压文件（退出代码 " + std::to_string(status) + "）。",
+        MessageIcon::Error, MessageButtons::Ok);
+    return {};
+  }
+  return PutInPageDir(page, exe, page.number + ".exe");
+}
+
+std::string DeliverHtml(const CatalogPage&, GeneratedPage& page, Context& context) {
+  if (!page.baseFolder.empty()) {
+    // A page of a book: its pictures are gathered by the book output.
+    const std::string path =
+        WithTrailingSlash(page.baseFolder) + "images/" + context.ids.NewGuid() + ".htm";
+    MoveHtmlTo(page, path);
+    return path;
+  }
+  if (page.privateFolder) {
+    for (const CopiedFile& file : ExistingCopies(page.copies)) {
+      LinkOrCopyFile(file.source, page.pageDir + "images/" + file.name);
+    }
+    MoveHtmlTo(page, page.pageDir + page.number + ".htm");
+    return page.pageDir + page.number + ".htm";
+  }
+  const std::string name = page.folder->Claim(page.number + ".htm");
+  page.folder->MoveIn(page.htmlFile, name);
+  page.folder->Commit();
+  return page.pageDir + name;
+}
 
 // Shows each line of the compiler in the progress panel; the compile is the last
 // tenth of a page's output.
@@ -143,17 +219,64 @@ std::string DeliverPrintPdf(const CatalogPage& page, GeneratedPage& generated, C
   return PutInPageDir(generated, made, generated.number + kPrintedPdfSuffix);
 }
 
+// The delivery of each mode; the preview is delivered before any folder is chosen.
+using Delivery = std::string (*)(const CatalogPage&, GeneratedPage&, Context&);
+struct ModeDelivery {
+  OutputMode mode;
+  Delivery deliver;
+};
+constexpr ModeDelivery kDeliveries[] = {
+    {OutputMode::Html, DeliverHtml},         {OutputMode::Zip, DeliverZip},
+    {OutputMode::Exe, DeliverExe},           {OutputMode::Mht, DeliverMht},
+    {OutputMode::Chm, DeliverChm},           {OutputMode::Package, DeliverPackage},
+    {OutputMode::PackageSource, DeliverPackage}, {OutputMode::Xlsx, DeliverXlsx},
+    {OutputMode::PrintPdf, DeliverPrintPdf},
+};
+
 }  // namespace
 
-std::string PageOutputBranches::Deliver(const CatalogPage& page, GeneratedPage& generated,
-                                        Context& context) {
-  if (generated.mode == OutputMode::Chm) return DeliverChm(page, generated, context);
-  if (generated.mode == OutputMode::Xlsx) return DeliverXlsx(page, generated, context);
-  if (generated.mode == OutputMode::PrintPdf) return DeliverPrintPdf(page, generated, context);
-  if (generated.mode == OutputMode::Package || generated.mode == OutputMode::PackageSource) {
-    return DeliverPackage(page, generated, context);
+std::string DeliverPage(const CatalogPage& page, GeneratedPage& generated, Context& context) {
+  for (const ModeDelivery& delivery : kDeliveries) {
+    if (delivery.mode == generated.mode) return delivery.deliver(page, generated, context);
   }
-  return DeliverMht(page, generated, context);
+  throw UserError("这种输出方式不能交付页面。");
+}
+
+std::string DeliverPreview(const GeneratedPage& page, Context& context) {
+  MakeFolder(WorkingRoot(context.appDir));
+  const std::string preview = context.appDir + "tmp/tmpfile.htm";
+  MoveHtmlTo(page, preview);
+  if (!context.shell.OpenPath(preview)) {
+    context.ui.ShowMessage("预览", "无法打开浏览器显示预览页面。页面已生成，可以用浏览器打开它：\r\n" + preview,
+                           MessageIcon::Warning, MessageButtons::Ok);
+  }
+  return preview;
+}
+
+// The pictures of a page in PAGEDIR/images/, the user's own files there kept.
+void CopyPictures(const GeneratedPage& page, Ui& ui) {
+  const CopyList copies = ExistingCopies(page.copies);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    ui.ShowProgress("正在复制：" + copies[i].name, 90, 100);
+    page.folder->Copy(copies[i].source, "images/" + copies[i].name);
+  }
+}
+
+void MoveHtmlTo(const GeneratedPage& page, const std::string& target) {
+  MakeFolder(FolderOf(target));
+  MoveFileIntoPlace(page.htmlFile, target);
+}
+
+std::string PutInPageDir(const GeneratedPage& page, const std::string& made,
+                         const std::string& name) {
+  if (!page.folder) {
+    if (made != page.pageDir + name) MoveFileIntoPlace(made, page.pageDir + name);
+    return page.pageDir + name;
+  }
+  const std::string claimed = page.folder->Claim(name);
+  page.folder->MoveIn(made, claimed);
+  page.folder->Commit();
+  return page.pageDir + claimed;
 }
 
 }  // namespace pagora

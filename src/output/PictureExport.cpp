@@ -10,8 +10,8 @@
 #include "base/Paths.h"
 #include "base/TempFolder.h"
 #include "base/UserError.h"
-#include "generate/GeneratePage.h"
-#include "generate/OutputFolder.h"
+#include "output/GeneratePage.h"
+#include "output/OutputFolder.h"
 #include "output/PdfBuilder.h"
 #include "platform/Context.h"
 

@@ -8,7 +8,7 @@
 #include "base/TempFolder.h"
 #include "base/TextFile.h"
 #include "base/UserError.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -281,9 +281,6 @@ TEST(GeneratePage, RefusalsLeaveNothingBehind) {
   EXPECT_EQ(f.t.ui.messages, (std::vector<std::string>{"[错误] 无效的catalog编号，输出终止。"}));
   EXPECT_FALSE(std::filesystem::exists(f.work / "escape"));
   EXPECT_TRUE(f.t.ui.progressCaptions.empty());
-
-  GenerateFixture mht;
-  EXPECT_THROW(mht.Generate(PageOutputRequest::Mht), UserError);
 }
 
 TEST(GeneratePage, ExeNeedsTheArchiverAndChecksItsWork) {

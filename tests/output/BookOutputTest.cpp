@@ -8,7 +8,7 @@
 #include "base/TextFile.h"
 #include "editor/PackageFlows.h"
 #include "editor/SaveFlows.h"
-#include "generate/OutputFolder.h"
+#include "output/OutputFolder.h"
 #include "output/BookOutput.h"
 #include "support/TestFiles.h"
 

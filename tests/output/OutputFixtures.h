@@ -11,9 +11,8 @@
 #include "editor/EditorSession.h"
 #include "editor/GridItemNumbers.h"
 #include "editor/PageFlows.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "output/BookOutput.h"
-#include "output/PageOutputBranches.h"
 #include "support/TestFiles.h"
 
 namespace pagora::test {
@@ -34,10 +33,9 @@ struct PageFixture {
   }
   std::string Output(PageOutputRequest kind) {
     GridItemNumbers numbers(session.grid);
-    PageOutputBranches branches;
     PageGenerationRequest request;
     request.request = kind;
-    return GeneratePage(session.page, numbers, t.context, request, &branches);
+    return GeneratePage(session.page, numbers, t.context, request);
   }
   std::string PageDir() const { return work / "out/Q1/"; }
 };

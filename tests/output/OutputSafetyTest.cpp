@@ -21,11 +21,10 @@
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
 #include "editor/SaveFlows.h"
-#include "generate/GeneratePage.h"
-#include "generate/OutputFolder.h"
+#include "output/GeneratePage.h"
+#include "output/OutputFolder.h"
 #include "output/BookOutput.h"
 #include "output/OutputFixtures.h"
-#include "output/PageOutputBranches.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;

@@ -14,9 +14,8 @@
 #include "editor/GridItemNumbers.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "output/Package.h"
-#include "output/PageOutputBranches.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -70,10 +69,9 @@ struct PackageFixture {
   }
   std::string Pack() {
     GridItemNumbers numbers(session.grid);
-    PageOutputBranches branches;
     PageGenerationRequest request;
     request.request = PageOutputRequest::Package;
-    return GeneratePage(session.page, numbers, t.context, request, &branches);
+    return GeneratePage(session.page, numbers, t.context, request);
   }
 };
 

@@ -22,10 +22,9 @@
 #include "editor/GridItemNumbers.h"
 #include "editor/PackageFlows.h"
 #include "editor/PageFlows.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "output/BookOutput.h"
 #include "output/Package.h"
-#include "output/PageOutputBranches.h"
 #include "output/ReceivedFixtures.h"
 
 namespace fs = std::filesystem;
@@ -106,10 +105,9 @@ std::string ReadPageSetting(const std::string& path, const std::string& key) {
 
 std::string Generate(EditorSession& session, PageOutputRequest kind) {
   GridItemNumbers numbers(session.grid);
-  PageOutputBranches branches;
   PageGenerationRequest request;
   request.request = kind;
-  return GeneratePage(session.page, numbers, session.context, request, &branches);
+  return GeneratePage(session.page, numbers, session.context, request);
 }
 
 // Each way a received page can name a file of the program's: a path that leads out of

@@ -16,7 +16,7 @@
 #include "base/Paths.h"
 #include "base/TextFile.h"
 #include "document/NewPageNumber.h"
-#include "generate/OutputFolder.h"
+#include "output/OutputFolder.h"
 #include "generate/PageFileNumbers.h"
 #include "output/OutputFixtures.h"
 
@@ -77,8 +77,7 @@ TEST(SharedFolder, APageAndABookOfOneNameKeepTheirOwnPhotos) {
       PageFileNumbers numbers(page, f.t.context.appDir, f.t.ui);
       PageGenerationRequest request;
       request.request = PageOutputRequest::Html;
-      PageOutputBranches branches;
-      return GeneratePage(page, numbers, f.t.context, request, &branches);
+      return GeneratePage(page, numbers, f.t.context, request);
     };
     std::string html;
     if (pageFirst) html = outputPage();
@@ -121,8 +120,7 @@ TEST(SharedFolder, TwoPagesOfOneNumberKeepTheirOutputs) {
     PageFileNumbers numbers(page, f.t.context.appDir, f.t.ui);
     PageGenerationRequest request;
     request.request = kind;
-    PageOutputBranches branches;
-    return GeneratePage(page, numbers, f.t.context, request, &branches);
+    return GeneratePage(page, numbers, f.t.context, request);
   };
   const std::string dir = f.work / "out/新建目录页2026-03-09/";
   for (const PageOutputRequest kind : {PageOutputRequest::Html, PageOutputRequest::Zip}) {

@@ -21,9 +21,8 @@
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
 #include "editor/InquiryQuote.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "generate/PageFileNumbers.h"
-#include "output/PageOutputBranches.h"
 #include "render/RenderSupport.h"
 #include "render/WebEngineSetup.h"
 #include "support/TestFiles.h"
@@ -111,8 +110,7 @@ std::string MakeCatalog(test::TestContext& t, const std::string& out, const std:
   PageGenerationRequest request;
   request.request = kind;
   request.privateFolder = out;
-  PageOutputBranches branches;
-  return GeneratePage(page, numbers, t.context, request, &branches);
+  return GeneratePage(page, numbers, t.context, request);
 }
 
 void CopyShipped(const std::string& appDir) {

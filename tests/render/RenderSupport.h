@@ -16,8 +16,7 @@
 #include "base/ImageCodecs.h"
 #include "editor/EditorSession.h"
 #include "editor/GridItemNumbers.h"
-#include "generate/GeneratePage.h"
-#include "output/PageOutputBranches.h"
+#include "output/GeneratePage.h"
 #include "support/TestFiles.h"
 
 namespace pagora {
@@ -49,8 +48,7 @@ inline std::string OutputPage(EditorSession& session, PageOutputRequest kind) {
   GridItemNumbers numbers(session.grid);
   PageGenerationRequest request;
   request.request = kind;
-  PageOutputBranches branches;
-  return GeneratePage(session.page, numbers, session.context, request, &branches);
+  return GeneratePage(session.page, numbers, session.context, request);
 }
 
 // How many pixels of `image` lie near the colour (r, g, b), within what JPEG keeps.

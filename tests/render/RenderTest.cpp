@@ -13,10 +13,9 @@
 #include "base/TextFile.h"
 #include "document/CatalogBook.h"
 #include "document/CatalogPage.h"
-#include "generate/GeneratePage.h"
+#include "output/GeneratePage.h"
 #include "generate/PageFileNumbers.h"
 #include "output/BookOutput.h"
-#include "output/PageOutputBranches.h"
 #include "output/PictureExport.h"
 #include "render/WebEngineRenderer.h"
 #include "render/WebEngineSetup.h"
@@ -456,8 +455,7 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
   PageFileNumbers numbers(page, t.context.appDir, t.ui);
   PageGenerationRequest request;
   request.request = PageOutputRequest::PrintPdf;
-  PageOutputBranches branches;
-  const std::string pdf = GeneratePage(page, numbers, t.context, request, &branches);
+  const std::string pdf = GeneratePage(page, numbers, t.context, request);
   QCOMPARE(QString::fromStdString(pdf), QString::fromStdString(work / "out/HX-Q2027-018/HX-Q2027-018(可打印).pdf"));
   const std::string info = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
   QVERIFY2(info.find(" pts (A4)") != std::string::npos, info.c_str());
@@ -503,7 +501,7 @@ void RenderTest::APrintedPdfKeepsItsTextAndNeverCutsAnItem() {
     const std::string number = "HX-N" + std::to_string(items);
     CatalogPage short_ = write(work / (number + ".pgt"), number, "短页", items);
     PageFileNumbers shortNumbers(short_, t.context.appDir, t.ui);
-    const std::string printed = GeneratePage(short_, shortNumbers, t.context, request, &branches);
+    const std::string printed = GeneratePage(short_, shortNumbers, t.context, request);
     const std::vector<std::string> printedPages =
         PdfPages(Run(QStringLiteral("pdftotext"), {QString::fromStdString(printed), QStringLiteral("-")}));
     for (size_t p = 0; p < printedPages.size(); ++p) {

@@ -1,0 +1,215 @@
+#include "output/book/BookStaging.h"
+
+#include <filesystem>
+
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/TextFile.h"
+#include "document/CatalogPage.h"
+#include "generate/HtmlText.h"
+#include "generate/PageFileNumbers.h"
+#include "output/CompanionFolders.h"
+#include "output/GeneratePage.h"
+#include "output/OutputFolder.h"
+#include "platform/Context.h"
+
+namespace fs = std::filesystem;
+
+namespace pagora {
+namespace {
+
+bool IsPage(const std::string& path) {
+  return ToUpperAscii(ExtensionOf(path)) == ".PGT";
+}
+
+// The navigation files every kind of book output carries in images/.
+constexpr const char* kSharedFiles[] = {"control_new.htm", "middle_1.gif", "middle_bg.gif"};
+
+Lines NavigationPage(const std::string& charset, const std::string& title, const Lines& links) {
+  Lines lines = {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+                 "<html>",
+                 "<head>",
+                 "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
+                 "<TITLE>" + XmlEscaped(ShownText(title, FieldMarkup::Plain)) + "</TITLE>",
+                 "<meta http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
+                 "</head>",
+                 "<body>",
+                 "<p>" + FieldHtml(title, FieldMarkup::Plain) + "</p>"};
+  lines.insert(lines.end(), links.begin(), links.end());
+  lines.push_back("</body>");
+  lines.push_back("</html>");
+  return lines;
+}
+
+Lines Frameset(const std::string& charset, const std::string& title, const std::string& defaultName,
+               const std::string& prefix, const std::string& left, const std::string& control) {
+  return {
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Frameset//EN\">",
+      "<HTML><HEAD><TITLE>" + XmlEscaped(ShownText(title, FieldMarkup::Plain)) + "</TITLE>",
+      "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
+      "<META content=\"MSHTML 6.00.2900.3059\" name=GENERATOR></HEAD>",
+      "<FRAMESET id=bbsArea name=main frameSpacing=0 frameBorder=no cols=176,8,*>",
+      "<FRAME id=_leftup name=leftup src=\"" + prefix + left + "\" scrolling=yes>",
+      "<FRAME name=control marginWidth=0 src=\"" + prefix + control + "\" noResize scrolling=no>",
+      "<FRAME name=right src=\"" + prefix + PercentEncode(defaultName, false) + "\" scrolling=yes>",
+      "</FRAMESET>",
+      "</HTML>"};
+}
+
+// The navigation column, its shared files and the frameset, into the stage.
+void WriteNavigation(StagedBook& staged, const BookPlace& place, BookOutputKind kind, const Lines& links,
+                     const std::string& appDir) {
+  for (const char* shared : kSharedFiles) {
+    if (FileExists(appDir + shared)) {
+      const std::string name = std::string(shared) == "control_new.htm" ? staged.control : shared;
+      staged.extras.push_back({appDir + shared, "images/" + name});
+    }
+  }
+  WriteHtmlLines(staged.stage + "images/" + staged.left, NavigationPage(place.charset, place.title, links));
+  WriteHtmlLines(staged.stage + staged.index,
+                 Frameset(place.charset, place.title, staged.defaultName,
+                          kind == BookOutputKind::Mht ? "" : "images/", staged.left, staged.control));
+}
+
+// images/: the pictures of every page and the book's other files, one name each; none
+// takes the navigation's names, nor, in a folder output, a name a file of the user's
+// there has.
+OutputNames ImageNames(const StagedBook& staged, bool folderKind, OutputFolder& destination) {
+  OutputNames names(
+      folderKind ? OutputNames::Refusal([&destination](const std::string& name, const std::string& source) {
+        return destination.Refuses("images/" + name, source);
+      })
+                 : OutputNames::Refusal());
+  for (const std::string& own : {staged.left, staged.control, std::string("left.htm"),
+                                 std::string("tmpchm.hhp"), std::string("Contents.hhc")}) {
+    names.Reserve(own);
+  }
+  for (const char* shared : kSharedFiles) names.Reserve(shared);
+  return names;
+}
+
+// The root of a book package: the page files and the book's other files.
+OutputNames PackageRootNames(const std::string& bookName) {
+  OutputNames names;
+  for (const std::string& own : {bookName + ".pgs", std::string("index.dat"),
+                                 std::string("index.htm"), std::string("images")}) {
+    names.Reserve(own);
+  }
+  return names;
+}
+
+// A page of the book as generated into the stage.
+struct StagedPage {
+  std::string name;   // its file's name there
+  std::string title;  // {Catalog名称}
+};
+
+// Generates the book's page `entry` into the stage (images/, or the root of a package
+// as `packageName`), named by the book's `names`. Empty when its output was refused.
+std::optional<StagedPage> StagePage(const std::string& entry, const BookOutputRequest& request,
+                                     const std::string& stage, OutputNames& names,
+                                     const std::string& packageName, Context& context) {
+  CatalogPage page;
+  page.LoadText(entry);
+  page.SetPath(entry);
+  page.SetDisplayName(FileNameOf(entry));
+  PageFileNumbers numbers(page, context.appDir, context.ui);
+  PageGenerationRequest generation;
+  generation.request = packageName.empty() ? PageOutputRequest::Html : PageOutputRequest::PackageSource;
+  generation.baseFolder = stage;
+  generation.bookNames = &names;
+  // The book's pages carry the inquiry form where a browser opens them.
+  generation.scriptsRun = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
+                          request.kind == BookOutputKind::Preview;
+  // A package's page keeps its whole name ("报价.春.pgt"); only a clash adds a number.
+  generation.bookPageName = packageName;
+  const std::string made = GeneratePage(page, numbers, context, generation);
+  if (made.empty()) return std::nullopt;
+  return StagedPage{FileNameOf(made), page.GetSetting("{Catalog名称}")};
+}
+
+}  // namespace
+
+std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputRequest& request,
+                                    const BookPlace& place, OutputFolder& destination,
+                                    Context& context) {
+  Ui& ui = context.ui;
+  const size_t count = book.EntryCount();
+  const std::string& bookName = place.bookName;
+  StagedBook staged;
+  staged.work = std::make_unique<TempFolder>(WorkingRoot(context.appDir), "book");
+  staged.stage = staged.work->Path() + "book/";
+  const std::string& stage = staged.stage;
+  fs::create_directories(stage + "images");
+  const bool package = request.kind == BookOutputKind::Package;
+  const bool folderKind =
+      request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Preview;
+  // The navigation, under the names the folder lets us use; no other file takes them.
+  staged.left = "left.htm";
+  staged.control = "control_new.htm";
+  staged.index = "index.htm";
+  if (folderKind) {
+    staged.left = FileNameOf(destination.Claim("images/" + staged.left));
+    staged.control = FileNameOf(destination.Claim("images/" + staged.control));
+    staged.index = destination.Claim(staged.index);
+  }
+  OutputNames names = ImageNames(staged, folderKind, destination);
+  OutputNames rootNames = PackageRootNames(bookName);
+  // The pictures of the picture kinds, named after the entries.
+  OutputNames pictureNames;
+
+  CompanionFolders companions;
+  Lines links;
+  for (size_t k = 1; k <= count; ++k) {
+    ui.ShowProgress(
+        "总计：" + std::to_string(count) + " 个文件，正在处理第：" + std::to_string(k) + " 个",
+        int((50 / count) * k), 100);
+    const std::string entry = book.EntryPath(k - 1);
+    if (!FileExists(entry)) continue;
+    std::string name, label;
+    if (IsPage(entry)) {
+      const std::optional<StagedPage> made =
+          StagePage(entry, request, stage, names, package ? rootNames.NameOf(entry) : "", context);
+      if (!made) {
+        if (request.openFolder) context.shell.OpenPath(place.bookDir);
+        return std::nullopt;
+      }
+      name = made->name;
+      label = made->title;
+    } else if (package) {
+      // Kept at the path the package's book file names, its companion folder beside it.
+      name = rootNames.NameOf(entry);
+      CopyList companion;
+      staged.extras.push_back({companions.Add(entry, name, "", staged.work->Path() + "pages/", companion), name});
+      staged.extras.insert(staged.extras.end(), companion.begin(), companion.end());
+      label = UpToFirstDot(name);
+    } else {
+      name = names.NameOf(entry);
+      const std::string source = companions.Add(entry, name, "images/", staged.work->Path() + "pages/", staged.extras);
+      if (source != entry) names.MakeFrom(name, source);
+      label = UpToFirstDot(name);
+    }
+    staged.madeNames.push_back(name);
+    staged.importedPages.push_back(!IsPage(entry));
+    staged.pictureStems.push_back(
+        UpToFirstDot(pictureNames.NameOf(entry, UpToFirstDot(FileNameOf(entry)) + ".jpg")));
+    if (k == 1) staged.defaultName = name;
+    if (FileNameOf(entry) == book.DefaultPage()) staged.defaultName = name;
+    // A page's title is text, as in the page itself.
+    links.push_back("<p><a href=\"" + PercentEncode(name, false) + "\" target=\"right\">" +
+                    FieldHtml(label, FieldMarkup::Plain) + "</a></p>");
+    staged.contents.push_back({ShownText(label, FieldMarkup::Plain), name});
+  }
+  if (staged.madeNames.empty()) {
+    ui.ShowMessage("错误", kNothingExists, MessageIcon::Error, MessageButtons::Ok);
+    return std::nullopt;
+  }
+  // Without a first entry or a default page that exists, the first page there is shows:
+  // never the bare folder, which a browser lists with the computer's paths.
+  if (staged.defaultName.empty()) staged.defaultName = staged.madeNames.front();
+  WriteNavigation(staged, place, request.kind, links, context.appDir);
+  staged.files = names.Files();
+  return staged;
+}
+
+}  // namespace pagora
