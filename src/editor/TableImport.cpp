@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/Paths.h"
@@ -40,202 +41,261 @@ std::string RowList(const std::vector<int>& rows) {
 
 }  // namespace
 
-TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
-                                   const std::string& tableFolder, const TableImportOptions& options) {
-  if (table.rows.empty()) throw UserError("表格是空的。");
-  TableImportResult result;
-  const auto headingRow = HeadingRowOf(table, options);
-  if (!headingRow) {
-    throw UserError("表格的前 " + std::to_string(kHeadingSearchRows) +
-                    " 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
+namespace {
+
+// One sheet's rows written into the page's items; each step of the import is a member.
+class SheetImport {
+ public:
+  SheetImport(ProductGrid& grid, const PriceTable& table, TableKey key, const std::string& tableFolder,
+              const TableImportOptions& options)
+      : grid_(grid), table_(table), key_(key), tableFolder_(tableFolder),
+        keyField_(key == TableKey::Number ? ItemField::Number : ItemField::Picture),
+        errors_(table.errorCells.begin(), table.errorCells.end()),
+        currency_(Trim(grid.Page().GetSetting("{货币符号}"))) {
+    ReadHeadings(options);
   }
-  // The rows above the headings: the firm's name, the list's title.
-  result.titleRows = int(*headingRow);
-  std::map<ItemField, size_t> columns;
-  std::string priceHeading;
-  const std::vector<std::string>& headings = table.rows[*headingRow];
-  for (size_t c = 0; c < headings.size(); ++c) {
-    const std::string heading(TrimmedCell(headings[c]));
-    const auto field = FieldOfHeading(heading, options);
-    if (field && !columns.count(*field)) {
-      columns[*field] = c;
-      if (*field == ItemField::Price) priceHeading = heading;
-    } else if (field) {
-      result.repeatedColumns.push_back(heading);
-    } else if (!heading.empty()) {
-      result.ignoredColumns.push_back(heading);
+
+  TableImportResult Run() {
+    result_.cut = table_.cut;
+    result_.sheet = table_.sheet;
+    NoteFormulasWithoutValues();
+    for (int k = 1; k <= grid_.ItemCount(); ++k) {
+      if (!KeyOfItem(k).empty()) items_.emplace(KeyOfItem(k), k);
+    }
+    std::map<std::string, size_t> seen;  // the row each key came first in
+    for (size_t r = headingRow_ + 1; r < table_.rows.size(); ++r) {
+      const std::vector<std::string>& row = table_.rows[r];
+      if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
+      const std::string rowKey =
+          key_ == TableKey::Number ? LowerCell(Cell(r, ItemField::Number)) : PicturePath(r);
+      if (!rowKey.empty() && !seen.emplace(rowKey, r).second) {
+        result_.repeatedRows.push_back(int(r) + 1);
+        continue;
+      }
+      ImportRow(r);
+    }
+    for (const int k : updated_) unchanged_.erase(k);
+    result_.updated = int(updated_.size());
+    result_.unchanged = int(unchanged_.size());
+    result_.items = updated_;
+    result_.items.insert(unchanged_.begin(), unchanged_.end());
+    return result_;
+  }
+
+ private:
+  // The heading row and the column of each field; the rows above are the title.
+  void ReadHeadings(const TableImportOptions& options) {
+    const auto headingRow = HeadingRowOf(table_, options);
+    if (!headingRow) {
+      throw UserError("表格的前 " + std::to_string(kHeadingSearchRows) +
+                      " 行中没有可以识别的列名（编号、名称、单价、单位、重量、规格、描述、图片）。");
+    }
+    headingRow_ = *headingRow;
+    // The rows above the headings: the firm's name, the list's title.
+    result_.titleRows = int(headingRow_);
+    std::string priceHeading;
+    const std::vector<std::string>& headings = table_.rows[headingRow_];
+    for (size_t c = 0; c < headings.size(); ++c) {
+      const std::string heading(TrimmedCell(headings[c]));
+      const auto field = FieldOfHeading(heading, options);
+      if (field && !columns_.count(*field)) {
+        columns_[*field] = c;
+        if (*field == ItemField::Price) priceHeading = heading;
+      } else if (field) {
+        result_.repeatedColumns.push_back(heading);
+      } else if (!heading.empty()) {
+        result_.ignoredColumns.push_back(heading);
+      }
+    }
+    if (!columns_.count(keyField_)) {
+      std::string message = key_ == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
+                                                     : "表格中没有“图片”列，无法按图片对应商品。";
+      if (!result_.ignoredColumns.empty()) message += "这些列名不认识：" + NameList(result_.ignoredColumns) + "。";
+      throw UserError(message);
+    }
+    // "单价(USD)" on a page in yuan: the prices are dollars, as a price cell "USD 3.20" is.
+    if (const std::string listed = HeadingCurrency(priceHeading);
+        !listed.empty() && !SameCurrency(listed, currency_)) {
+      result_.otherCurrencies.insert(listed);
     }
   }
-  const ItemField keyField = key == TableKey::Number ? ItemField::Number : ItemField::Picture;
-  if (!columns.count(keyField)) {
-    std::string message = key == TableKey::Number ? "表格中没有“编号”列，无法按编号对应商品。"
-                                                  : "表格中没有“图片”列，无法按图片对应商品。";
-    if (!result.ignoredColumns.empty()) message += "这些列名不认识：" + NameList(result.ignoredColumns) + "。";
-    throw UserError(message);
+
+  // Formulas matter where a value is read: below the headings, in a column imported.
+  void NoteFormulasWithoutValues() {
+    for (const auto& [r, c] : table_.formulasWithoutValue) {
+      const bool read = r > headingRow_ && std::any_of(columns_.begin(), columns_.end(), [c = c](const auto& column) {
+                          return column.second == c;
+                        });
+      if (read) result_.formulaCells.push_back(CellName(c, r));
+    }
   }
-  const std::set<std::pair<size_t, size_t>> errors(table.errorCells.begin(), table.errorCells.end());
-  auto cell = [&](size_t r, ItemField field) -> std::string {
-    const auto column = columns.find(field);
-    const std::vector<std::string>& row = table.rows[r];
-    if (column == columns.end() || column->second >= row.size()) return {};
+
+  std::string Cell(size_t r, ItemField field) const {
+    const auto column = columns_.find(field);
+    const std::vector<std::string>& row = table_.rows[r];
+    if (column == columns_.end() || column->second >= row.size()) return {};
     return std::string(TrimmedCell(row[column->second]));
-  };
+  }
+
   // A picture cell as a path: relative to the table's folder, "/" between folders.
-  auto picturePath = [&](size_t r) {
-    std::string picture = Slashed(cell(r, ItemField::Picture));
+  std::string PicturePath(size_t r) const {
+    std::string picture = Slashed(Cell(r, ItemField::Picture));
     if (!picture.empty() && !StartsWith(picture, "/") && picture.find(':') == std::string::npos) {
-      picture = Slashed(JoinPath(tableFolder, picture));
+      picture = Slashed(JoinPath(tableFolder_, picture));
     }
     return picture;
-  };
-  // The items of each number, or of each picture file name: two items may share one.
-  std::multimap<std::string, int> items;
-  auto keyOf = [&](int k) {
-    const ProductItem& item = grid.Item(k);
-    return key == TableKey::Number ? LowerCell(item.Field(ItemField::Number).value) : PictureKey(item.picture);
-  };
-  for (int k = 1; k <= grid.ItemCount(); ++k) {
-    if (!keyOf(k).empty()) items.emplace(keyOf(k), k);
   }
+
+  // An item's number, or its picture's file name: two items may share one.
+  std::string KeyOfItem(int k) const {
+    const ProductItem& item = grid_.Item(k);
+    return key_ == TableKey::Number ? LowerCell(item.Field(ItemField::Number).value) : PictureKey(item.picture);
+  }
+
   // The items a row is for. By picture: the item of that very file when the cell names
   // its folder, else the one item of that file name (a table written on another
   // computer names other folders); a bare file name that several items have is no
   // answer, for two cameras' IMG_0001.jpg are different products.
-  auto itemsOf = [&](size_t r, bool& ambiguous) {
+  std::vector<int> ItemsOf(size_t r, bool& ambiguous) const {
     std::vector<int> found;
-    const std::string wanted = key == TableKey::Number ? LowerCell(cell(r, ItemField::Number))
-                                                       : PictureKey(cell(r, ItemField::Picture));
+    const std::string wanted = key_ == TableKey::Number ? LowerCell(Cell(r, ItemField::Number))
+                                                        : PictureKey(Cell(r, ItemField::Picture));
     if (wanted.empty()) return found;
-    const auto [first, last] = items.equal_range(wanted);
+    const auto [first, last] = items_.equal_range(wanted);
     for (auto it = first; it != last; ++it) found.push_back(it->second);
-    if (key == TableKey::Number || found.size() <= 1) return found;
-    if (Slashed(cell(r, ItemField::Picture)).find('/') == std::string::npos) {
+    if (key_ == TableKey::Number || found.size() <= 1) return found;
+    if (Slashed(Cell(r, ItemField::Picture)).find('/') == std::string::npos) {
       ambiguous = true;
-      return std::vector<int>{};
+      return {};
     }
-    const std::string path = picturePath(r);
+    const std::string path = PicturePath(r);
     std::vector<int> same;
     for (const int k : found) {
-      if (Slashed(grid.Item(k).picture) == path) same.push_back(k);
+      if (Slashed(grid_.Item(k).picture) == path) same.push_back(k);
     }
     return same;  // none: another file of that name, perhaps a new product
-  };
-
-  const std::string currency(Trim(grid.Page().GetSetting("{货币符号}")));
-  // "单价(USD)" on a page in yuan: the prices are dollars, as a price cell "USD 3.20" is.
-  if (const std::string listed = HeadingCurrency(priceHeading);
-      !listed.empty() && !SameCurrency(listed, currency)) {
-    result.otherCurrencies.insert(listed);
   }
-  std::set<int> updated, unchanged;
+
+  void ImportRow(size_t r) {
+    bool ambiguous = false;
+    const std::vector<int> found = ItemsOf(r, ambiguous);
+    if (ambiguous) {
+      result_.ambiguousRows.push_back(int(r) + 1);
+      return;
+    }
+    if (!found.empty()) {
+      for (const int k : found) Write(k, r);
+      CountErrors(r);
+      return;
+    }
+    AddItem(r);
+  }
+
+  // A row of a product the page does not have yet: a new item when it names a picture
+  // that exists.
+  void AddItem(size_t r) {
+    const std::string picture = PicturePath(r);
+    const int before = grid_.ItemCount();
+    const bool firstEmpty = before == 1 && grid_.Item(1).picture.empty();
+    if (!picture.empty() && FileExists(picture)) grid_.ImportPaths({picture}, nullptr);
+    const int k = grid_.ItemCount() > before                       ? grid_.ItemCount()
+                  : firstEmpty && !grid_.Item(1).picture.empty() ? 1
+                                                                   : 0;
+    if (k == 0) {
+      result_.unmatchedRows.push_back(int(r) + 1);
+      return;
+    }
+    if (key_ == TableKey::Number) SetField(k, ItemField::Number, Cell(r, ItemField::Number));
+    Write(k, r);
+    CountErrors(r);
+    updated_.erase(k);
+    unchanged_.erase(k);
+    items_.emplace(KeyOfItem(k), k);
+    ++result_.added;
+  }
+
+  void SetField(int k, ItemField field, const std::string& value) {
+    const auto [c, row] = ProductGrid::CellOfField(field, k);
+    grid_.SetCellText(c, row, value);
+    grid_.WriteCellToPage(c, row);
+  }
+
+  // The value of a price cell as the page writes it, or empty when it is no number.
+  // A price as lists write it ("￥1,280.00", "12.5元", "USD 3.20/个") is the page's
+  // plain number; a price in another currency is noted, one that is no number (TRUE,
+  // 面议) is reported and the item keeps its price.
+  std::optional<std::string> PriceOfCell(size_t r, const std::string& value) {
+    const auto price = ReadListedPrice(value);
+    if (!price) {
+      if (result_.nonNumberPrices.empty() || result_.nonNumberPrices.back() != int(r) + 1) {
+        result_.nonNumberPrices.push_back(int(r) + 1);
+      }
+      return std::nullopt;
+    }
+    if (!price->currency.empty() && !SameCurrency(price->currency, currency_)) {
+      result_.otherCurrencies.insert(price->currency);
+    }
+    return price->number;
+  }
+
   // Writes the row's values into item k.
-  auto write = [&](int k, size_t r) {
+  void Write(int k, size_t r) {
     bool changed = false, refused = false;
-    for (const auto& [field, column] : columns) {
-      if (field == ItemField::Picture || field == keyField) continue;
-      if (errors.count({r, column})) continue;  // counted once for the row, below
-      std::string value = cell(r, field);
+    for (const auto& [field, column] : columns_) {
+      if (field == ItemField::Picture || field == keyField_) continue;
+      if (errors_.count({r, column})) continue;  // counted once for the row, below
+      std::string value = Cell(r, field);
       if (value.empty()) continue;
       // A line break in a description cell is the page's "<br>".
       if (field == ItemField::Desc) value = ReplaceAll(ReplaceAll(value, "\r\n", "\n"), "\n", "<br>");
-      // A price as lists write it ("￥1,280.00", "12.5元", "USD 3.20/个") is the page's
-      // plain number; a price in another currency is noted, one that is no number
-      // (TRUE, 面议) is reported and the item keeps its price.
       if (field == ItemField::Price) {
-        const auto price = ReadListedPrice(value);
+        const auto price = PriceOfCell(r, value);
         if (!price) {
-          if (result.nonNumberPrices.empty() || result.nonNumberPrices.back() != int(r) + 1) {
-            result.nonNumberPrices.push_back(int(r) + 1);
-          }
           refused = true;
           continue;
         }
-        if (!price->currency.empty() && !SameCurrency(price->currency, currency)) {
-          result.otherCurrencies.insert(price->currency);
-        }
-        value = price->number;
+        value = *price;
       }
       if (field == ItemField::Weight) value = AsPlainNumber(value, "");
-      if (grid.Item(k).Field(field).value == value) continue;
-      const auto [c, row] = ProductGrid::CellOfField(field, k);
-      grid.SetCellText(c, row, value);
-      grid.WriteCellToPage(c, row);
+      if (grid_.Item(k).Field(field).value == value) continue;
+      SetField(k, field, value);
       changed = true;
     }
     // A row whose only value was refused is said so, not counted as the same.
     if (changed) {
-      updated.insert(k);
+      updated_.insert(k);
     } else if (!refused) {
-      unchanged.insert(k);
+      unchanged_.insert(k);
     }
-  };
-  // The error cells of a row that was written, in the columns written from.
-  auto countErrors = [&](size_t r) {
-    for (const auto& [field, column] : columns) {
-      if (field != ItemField::Picture && field != keyField && errors.count({r, column})) ++result.errorCells;
-    }
-  };
+  }
 
-  result.cut = table.cut;
-  result.sheet = table.sheet;
-  // Formulas matter where a value is read: below the headings, in a column imported.
-  for (const auto& [r, c] : table.formulasWithoutValue) {
-    const bool read = r > *headingRow && std::any_of(columns.begin(), columns.end(), [c = c](const auto& column) {
-      return column.second == c;
-    });
-    if (read) result.formulaCells.push_back(CellName(c, r));
+  // The error cells of a row that was written, in the columns written from.
+  void CountErrors(size_t r) {
+    for (const auto& [field, column] : columns_) {
+      if (field != ItemField::Picture && field != keyField_ && errors_.count({r, column})) ++result_.errorCells;
+    }
   }
-  std::map<std::string, size_t> seen;  // the row each key came first in
-  for (size_t r = *headingRow + 1; r < table.rows.size(); ++r) {
-    const std::vector<std::string>& row = table.rows[r];
-    if (std::all_of(row.begin(), row.end(), [](const std::string& c) { return Trim(c).empty(); })) continue;
-    const std::string rowKey = key == TableKey::Number ? LowerCell(cell(r, ItemField::Number)) : picturePath(r);
-    if (!rowKey.empty() && !seen.emplace(rowKey, r).second) {
-      result.repeatedRows.push_back(int(r) + 1);
-      continue;
-    }
-    bool ambiguous = false;
-    const std::vector<int> found = itemsOf(r, ambiguous);
-    if (ambiguous) {
-      result.ambiguousRows.push_back(int(r) + 1);
-      continue;
-    }
-    if (!found.empty()) {
-      for (const int k : found) write(k, r);
-      countErrors(r);
-      continue;
-    }
-    // A row of a product the page does not have yet: a new item when it names a
-    // picture that exists.
-    const std::string picture = picturePath(r);
-    const int before = grid.ItemCount();
-    const bool firstEmpty = before == 1 && grid.Item(1).picture.empty();
-    if (!picture.empty() && FileExists(picture)) grid.ImportPaths({picture}, nullptr);
-    const int k = grid.ItemCount() > before ? grid.ItemCount()
-                  : firstEmpty && !grid.Item(1).picture.empty() ? 1
-                                                                : 0;
-    if (k == 0) {
-      result.unmatchedRows.push_back(int(r) + 1);
-      continue;
-    }
-    if (key == TableKey::Number) {
-      const auto [c, rr] = ProductGrid::CellOfField(ItemField::Number, k);
-      grid.SetCellText(c, rr, cell(r, ItemField::Number));
-      grid.WriteCellToPage(c, rr);
-    }
-    write(k, r);
-    countErrors(r);
-    updated.erase(k);
-    unchanged.erase(k);
-    items.emplace(keyOf(k), k);
-    ++result.added;
-  }
-  for (const int k : updated) unchanged.erase(k);
-  result.updated = int(updated.size());
-  result.unchanged = int(unchanged.size());
-  result.items = updated;
-  result.items.insert(unchanged.begin(), unchanged.end());
-  return result;
+
+  ProductGrid& grid_;
+  const PriceTable& table_;
+  const TableKey key_;
+  const std::string tableFolder_;
+  const ItemField keyField_;
+  const std::set<std::pair<size_t, size_t>> errors_;
+  const std::string currency_;
+  size_t headingRow_ = 0;
+  std::map<ItemField, size_t> columns_;
+  std::multimap<std::string, int> items_;  // the items of each key
+  std::set<int> updated_, unchanged_;
+  TableImportResult result_;
+};
+
+}  // namespace
+
+TableImportResult ImportPriceTable(ProductGrid& grid, const PriceTable& table, TableKey key,
+                                   const std::string& tableFolder, const TableImportOptions& options) {
+  if (table.rows.empty()) throw UserError("表格是空的。");
+  return SheetImport(grid, table, key, tableFolder, options).Run();
 }
 
 std::string TableImportSummary(const TableImportResult& result) {
