@@ -195,99 +195,147 @@ void Check(lxw_error error, const std::string& what) {
   if (error != LXW_NO_ERROR) throw UserError("无法写入Excel文件（" + what + "）：" + lxw_strerror(error));
 }
 
-void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::string& name,
-                const std::vector<ScaledPicture>& thumbnails) {
-  lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
-  if (!ws) throw UserError("无法在Excel文件中建立工作表：" + name);
+// One quotation sheet written row by row: the heading, the table's header, a row a
+// product, the totals of an inquiry, the remarks and the page setup for printing.
+class SheetWriter {
+ public:
+  SheetWriter(lxw_workbook* book, const QuotationSheet& sheet, const std::string& name)
+      : sheet_(sheet), ws_(workbook_add_worksheet(book, name.c_str())), decimals_(PriceDecimals(sheet)),
+        f_(MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency, decimals_)),
+        columns_(ColumnsOf(sheet)), columnCount_(int(columns_.size())) {
+    if (!ws_) throw UserError("无法在Excel文件中建立工作表：" + name);
+    for (int c = 0; c < columnCount_; ++c) {
+      Check(worksheet_set_column(ws_, c, c, columns_[c].width, nullptr), "column");
+      if (columns_[c].kind == ColumnKind::Field && columns_[c].field == ItemField::Price) priceColumn_ = c;
+      if (columns_[c].kind == ColumnKind::Quantity) quantityColumn_ = c;
+      if (columns_[c].kind == ColumnKind::Amount) amountColumn_ = c;
+    }
+  }
+
+  void Write(const std::vector<ScaledPicture>& thumbnails) {
+    WriteHeading();
+    WriteHeader();
+    for (size_t k = 0; k < sheet_.items.size(); ++k) WriteItem(k, thumbnails[k]);
+    lxw_row_t below = header_ + 1 + lxw_row_t(sheet_.items.size());  // the first row after the table
+    if (amountColumn_ >= 0 && !sheet_.items.empty()) WriteTotals(below++);
+    // The catalog's description under the table, as the quotation's remarks.
+    if (!sheet_.description.empty()) WriteRemarks(++below);
+    if (!sheet_.note.empty()) {
+      const lxw_row_t r = ++below;
+      Check(worksheet_merge_range(ws_, r, 0, r, columnCount_ - 1, sheet_.note.c_str(), f_.value), "note");
+    }
+    SetUpPrinting();
+  }
+
+ private:
   // Prices keep the decimals they are written with, two at least and four at most: a
   // small part may cost ￥0.035.
-  int decimals = 2;
-  for (const ProductItem& item : sheet.items) {
-    const std::string price(Trim(item.Field(ItemField::Price).value));
-    const size_t dot = price.rfind('.');
-    if (dot != std::string::npos && PriceNumber(price, sheet.currency)) {
-      decimals = std::max(decimals, std::min(4, int(price.size() - dot - 1)));
+  static int PriceDecimals(const QuotationSheet& sheet) {
+    int decimals = 2;
+    for (const ProductItem& item : sheet.items) {
+      const std::string price(Trim(item.Field(ItemField::Price).value));
+      const size_t dot = price.rfind('.');
+      if (dot != std::string::npos && PriceNumber(price, sheet.currency)) {
+        decimals = std::max(decimals, std::min(4, int(price.size() - dot - 1)));
+      }
     }
+    return decimals;
   }
-  const Formats f = MakeFormats(book, sheet.english ? "Arial" : "宋体", sheet.currency, decimals);
-  const std::vector<Column> columns = ColumnsOf(sheet);
-  const int columnCount = int(columns.size());
-  for (int c = 0; c < columnCount; ++c) Check(worksheet_set_column(ws, c, c, columns[c].width, nullptr), "column");
 
-  // The heading: the title, then the customer's details on the left and the firm's on
-  // the right.
-  lxw_row_t row = 0;
-  Check(worksheet_set_row(ws, row, 30, nullptr), "row");
-  Check(worksheet_merge_range(ws, row, 0, row, columnCount - 1, sheet.title.c_str(), f.title), "title");
-  ++row;
-  const size_t detailRows = std::max(sheet.customer.size(), sheet.firm.size());
-  for (size_t i = 0; i < detailRows; ++i, ++row) {
-    if (i < sheet.customer.size()) {
-      Check(worksheet_write_string(ws, row, 0, sheet.customer[i].first.c_str(), f.label), "label");
-      Check(worksheet_merge_range(ws, row, 1, row, 3, sheet.customer[i].second.c_str(), f.value), "detail");
+  // The title, then the customer's details on the left and the firm's on the right.
+  void WriteHeading() {
+    Check(worksheet_set_row(ws_, row_, 30, nullptr), "row");
+    Check(worksheet_merge_range(ws_, row_, 0, row_, columnCount_ - 1, sheet_.title.c_str(), f_.title), "title");
+    ++row_;
+    const size_t detailRows = std::max(sheet_.customer.size(), sheet_.firm.size());
+    for (size_t i = 0; i < detailRows; ++i, ++row_) {
+      if (i < sheet_.customer.size()) {
+        Check(worksheet_write_string(ws_, row_, 0, sheet_.customer[i].first.c_str(), f_.label), "label");
+        Check(worksheet_merge_range(ws_, row_, 1, row_, 3, sheet_.customer[i].second.c_str(), f_.value), "detail");
+      }
+      if (i < sheet_.firm.size()) {
+        const int c = columnCount_;
+        Check(worksheet_write_string(ws_, row_, c - 4, sheet_.firm[i].first.c_str(), f_.label), "label");
+        Check(worksheet_merge_range(ws_, row_, c - 3, row_, c - 1, sheet_.firm[i].second.c_str(), f_.value),
+              "detail");
+      }
     }
-    if (i < sheet.firm.size()) {
-      Check(worksheet_write_string(ws, row, columnCount - 4, sheet.firm[i].first.c_str(), f.label), "label");
-      Check(worksheet_merge_range(ws, row, columnCount - 3, row, columnCount - 1, sheet.firm[i].second.c_str(),
-                                  f.value),
-            "detail");
-    }
+    ++row_;  // a blank row before the table
   }
-  ++row;  // a blank row before the table
 
-  const lxw_row_t header = row;
-  int headerLines = 1;
-  for (int c = 0; c < columnCount; ++c) {
-    std::string heading = sheet.english ? columns[c].english : columns[c].chinese;
-    if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Weight && !sheet.weightUnit.empty()) {
-      heading += sheet.english ? " (" + sheet.weightUnit + ")" : "（" + sheet.weightUnit + "）";
+  void WriteHeader() {
+    header_ = row_;
+    int headerLines = 1;
+    for (int c = 0; c < columnCount_; ++c) {
+      std::string heading = sheet_.english ? columns_[c].english : columns_[c].chinese;
+      if (columns_[c].kind == ColumnKind::Field && columns_[c].field == ItemField::Weight &&
+          !sheet_.weightUnit.empty()) {
+        heading += sheet_.english ? " (" + sheet_.weightUnit + ")" : "（" + sheet_.weightUnit + "）";
+      }
+      headerLines = std::max(headerLines, LinesIn(heading, columns_[c].width));
+      Check(worksheet_write_string(ws_, header_, c, heading.c_str(), f_.header), "header");
     }
-    headerLines = std::max(headerLines, LinesIn(heading, columns[c].width));
-    Check(worksheet_write_string(ws, header, c, heading.c_str(), f.header), "header");
+    Check(worksheet_set_row(ws_, header_, std::max(20.0, headerLines * kLinePoints + 6), nullptr), "row");
+    worksheet_freeze_panes(ws_, header_ + 1, 0);
   }
-  Check(worksheet_set_row(ws, header, std::max(20.0, headerLines * kLinePoints + 6), nullptr), "row");
-  worksheet_freeze_panes(ws, header + 1, 0);
 
-  // An inquiry's quantity and amount: the amount is a formula (price times quantity),
-  // so the customer's spreadsheet follows a changed quantity; its stored result is
-  // computed on the decimal digits.
-  int priceColumn = -1, quantityColumn = -1, amountColumn = -1;
-  for (int c = 0; c < columnCount; ++c) {
-    if (columns[c].kind == ColumnKind::Field && columns[c].field == ItemField::Price) priceColumn = c;
-    if (columns[c].kind == ColumnKind::Quantity) quantityColumn = c;
-    if (columns[c].kind == ColumnKind::Amount) amountColumn = c;
-  }
-  std::string total = "0";
-  bool totalComplete = true;
-  auto writeQuantity = [&](lxw_row_t r, int c, const std::string& quantity) {
+  void WriteQuantity(lxw_row_t r, int c, const std::string& quantity) {
     if (IsCalculableNumber(quantity)) {
-      Check(worksheet_write_number(ws, r, c, std::stod(quantity), f.plainNumber), "quantity");
+      Check(worksheet_write_number(ws_, r, c, std::stod(quantity), f_.plainNumber), "quantity");
     } else {
-      Check(worksheet_write_string(ws, r, c, quantity.c_str(), f.shortText), "quantity");
+      Check(worksheet_write_string(ws_, r, c, quantity.c_str(), f_.shortText), "quantity");
     }
-  };
-  auto writeAmount = [&](lxw_row_t r, int c, const ProductItem& item, const std::string& quantity) {
-    const std::string price = AsPlainNumber(CellTextOf(item.Field(ItemField::Price).value, FieldMarkup::Plain),
-                                            sheet.currency);
+  }
+
+  // An inquiry's amount is a formula (price times quantity), so the customer's
+  // spreadsheet follows a changed quantity; its stored result is computed on the
+  // decimal digits.
+  void WriteAmount(lxw_row_t r, int c, const ProductItem& item, const std::string& quantity) {
+    const std::string price =
+        AsPlainNumber(CellTextOf(item.Field(ItemField::Price).value, FieldMarkup::Plain), sheet_.currency);
     const auto amount = IsCalculableNumber(price) && IsCalculableNumber(quantity)
-                            ? MultiplyRounded(price, quantity, decimals)
+                            ? MultiplyRounded(price, quantity, decimals_)
                             : std::nullopt;
     if (!amount) {
-      totalComplete = false;
-      Check(worksheet_write_blank(ws, r, c, f.price), "amount");
+      totalComplete_ = false;
+      Check(worksheet_write_blank(ws_, r, c, f_.price), "amount");
       return;
     }
-    total = AddUnsigned(total, *amount).value_or(total);
-    const std::string formula = "=" + CellName(size_t(priceColumn), r) + "*" + CellName(size_t(quantityColumn), r);
-    Check(worksheet_write_formula_num(ws, r, c, formula.c_str(), f.price, std::stod(*amount)), "amount");
-  };
+    total_ = AddUnsigned(total_, *amount).value_or(total_);
+    const std::string formula =
+        "=" + CellName(size_t(priceColumn_), r) + "*" + CellName(size_t(quantityColumn_), r);
+    Check(worksheet_write_formula_num(ws_, r, c, formula.c_str(), f_.price, std::stod(*amount)), "amount");
+  }
 
-  for (size_t k = 0; k < sheet.items.size(); ++k) {
-    const ProductItem& item = sheet.items[k];
-    const lxw_row_t r = header + 1 + lxw_row_t(k);
-    const ScaledPicture& thumbnail = thumbnails[k];
-    // Each field in its column: the description keeps its line breaks; prices and
-    // plain weights are numbers, so the customer can sum them.
+  // A field in its column: the description keeps its line breaks; prices and plain
+  // weights are numbers, so the customer can sum them. Returns the height it needs.
+  double WriteField(lxw_row_t r, int c, const ProductItem& item) {
+    const ItemField field = columns_[c].field;
+    const std::string value = FitToCell(CellTextOf(
+        item.Field(field).value, field == ItemField::Desc ? FieldMarkup::Description : FieldMarkup::Plain));
+    const double height = LinesIn(value, columns_[c].width) * kLinePoints + 6;
+    if (field == ItemField::Price) {
+      if (const auto price = PriceNumber(value, sheet_.currency)) {
+        Check(worksheet_write_number(ws_, r, c, *price, f_.price), "price");
+        return height;
+      }
+    }
+    if (field == ItemField::Weight) {
+      if (const auto weight = PriceNumber(value, "")) {
+        Check(worksheet_write_number(ws_, r, c, *weight, f_.plainNumber), "weight");
+        return height;
+      }
+    }
+    lxw_format* format = field == ItemField::Desc                                     ? f_.wrapped
+                         : field == ItemField::Unit || field == ItemField::Weight ? f_.shortText
+                                                                                  : f_.text;
+    Check(worksheet_write_string(ws_, r, c, value.c_str(), format), "text");
+    return height;
+  }
+
+  void WriteItem(size_t k, const ScaledPicture& thumbnail) {
+    const ProductItem& item = sheet_.items[k];
+    const lxw_row_t r = header_ + 1 + lxw_row_t(k);
     // Shown at most 160 x 120; a small picture at its own size.
     const double shrink = thumbnail.width > 0 ? std::min({1.0, double(kThumbnailWidth) / thumbnail.width,
                                                           double(kThumbnailHeight) / thumbnail.height})
@@ -295,110 +343,95 @@ void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::stri
     const int shownWidth = int(std::lround(thumbnail.width * shrink));
     const int shownHeight = int(std::lround(thumbnail.height * shrink));
     double height = std::max(20.0, (shownHeight + 10) * kPointsPerPixel);
-    for (int c = 1; c < columnCount; ++c) {
-      if (columns[c].kind == ColumnKind::Quantity) {
-        writeQuantity(r, c, sheet.quantities[k]);
-        continue;
+    for (int c = 1; c < columnCount_; ++c) {
+      if (columns_[c].kind == ColumnKind::Quantity) {
+        WriteQuantity(r, c, sheet_.quantities[k]);
+      } else if (columns_[c].kind == ColumnKind::Amount) {
+        WriteAmount(r, c, item, sheet_.quantities[k]);
+      } else {
+        height = std::max(height, WriteField(r, c, item));
       }
-      if (columns[c].kind == ColumnKind::Amount) {
-        writeAmount(r, c, item, sheet.quantities[k]);
-        continue;
-      }
-      const ItemField field = columns[c].field;
-      const std::string value = FitToCell(CellTextOf(
-          item.Field(field).value, field == ItemField::Desc ? FieldMarkup::Description : FieldMarkup::Plain));
-      height = std::max(height, LinesIn(value, columns[c].width) * kLinePoints + 6);
-      if (field == ItemField::Price) {
-        if (const auto price = PriceNumber(value, sheet.currency)) {
-          Check(worksheet_write_number(ws, r, c, *price, f.price), "price");
-          continue;
-        }
-      }
-      if (field == ItemField::Weight) {
-        if (const auto weight = PriceNumber(value, "")) {
-          Check(worksheet_write_number(ws, r, c, *weight, f.plainNumber), "weight");
-          continue;
-        }
-      }
-      lxw_format* format = field == ItemField::Desc                                     ? f.wrapped
-                           : field == ItemField::Unit || field == ItemField::Weight ? f.shortText
-                                                                                    : f.text;
-      Check(worksheet_write_string(ws, r, c, value.c_str(), format), "text");
     }
-    Check(worksheet_write_blank(ws, r, 0, f.text), "picture cell");
+    Check(worksheet_write_blank(ws_, r, 0, f_.text), "picture cell");
     height = std::min(height, kMaxRowPoints);  // the spreadsheet's limit; the picture is centred in it
-    Check(worksheet_set_row(ws, r, height, nullptr), "row");
-    if (!thumbnail.jpeg.empty()) {
-      lxw_image_options options = {};
-      const int cellWidth = int(columns[0].width * 7 + 5);
-      options.x_offset = std::max(2, (cellWidth - shownWidth) / 2);
-      options.y_offset = std::max(2, int((height / kPointsPerPixel - shownHeight) / 2));
-      options.x_scale = double(shownWidth) / thumbnail.width;
-      options.y_scale = double(shownHeight) / thumbnail.height;
-      options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-      const std::string description = FileNameOf(item.picture);
-      options.description = const_cast<char*>(description.c_str());
-      Check(worksheet_insert_image_buffer_opt(ws, r, 0,
-                                              reinterpret_cast<const unsigned char*>(thumbnail.jpeg.data()),
-                                              thumbnail.jpeg.size(), &options),
-            "picture");
-    }
+    Check(worksheet_set_row(ws_, r, height, nullptr), "row");
+    if (thumbnail.jpeg.empty()) return;
+    lxw_image_options options = {};
+    const int cellWidth = int(columns_[0].width * 7 + 5);
+    options.x_offset = std::max(2, (cellWidth - shownWidth) / 2);
+    options.y_offset = std::max(2, int((height / kPointsPerPixel - shownHeight) / 2));
+    options.x_scale = double(shownWidth) / thumbnail.width;
+    options.y_scale = double(shownHeight) / thumbnail.height;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    const std::string description = FileNameOf(item.picture);
+    options.description = const_cast<char*>(description.c_str());
+    Check(worksheet_insert_image_buffer_opt(ws_, r, 0, reinterpret_cast<const unsigned char*>(thumbnail.jpeg.data()),
+                                            thumbnail.jpeg.size(), &options),
+          "picture");
   }
 
-  lxw_row_t below = header + 1 + lxw_row_t(sheet.items.size());  // the first row after the table
   // An inquiry's totals: the quantities and the amounts summed by formulas.
-  if (amountColumn >= 0 && !sheet.items.empty()) {
-    const lxw_row_t r = below++;
-    const lxw_row_t first = header + 1, last = r - 1;
-    Check(worksheet_write_string(ws, r, priceColumn, sheet.english ? "Total" : "合计", f.header), "total");
-    auto sum = [&](int c) {
-      return "=SUM(" + CellName(size_t(c), first) + ":" + CellName(size_t(c), last) + ")";
-    };
+  void WriteTotals(lxw_row_t r) {
+    const lxw_row_t first = header_ + 1, last = r - 1;
+    Check(worksheet_write_string(ws_, r, priceColumn_, sheet_.english ? "Total" : "合计", f_.header), "total");
+    auto sum = [&](int c) { return "=SUM(" + CellName(size_t(c), first) + ":" + CellName(size_t(c), last) + ")"; };
     std::string quantities = "0";
-    for (const std::string& quantity : sheet.quantities) {
+    for (const std::string& quantity : sheet_.quantities) {
       quantities = AddUnsigned(quantities, quantity).value_or(quantities);
     }
-    Check(worksheet_write_formula_num(ws, r, quantityColumn, sum(quantityColumn).c_str(), f.plainNumber,
+    Check(worksheet_write_formula_num(ws_, r, quantityColumn_, sum(quantityColumn_).c_str(), f_.plainNumber,
                                       std::stod(quantities)),
           "total");
-    Check(worksheet_write_formula_num(ws, r, amountColumn, sum(amountColumn).c_str(), f.price, std::stod(total)),
+    Check(worksheet_write_formula_num(ws_, r, amountColumn_, sum(amountColumn_).c_str(), f_.price, std::stod(total_)),
           "total");
-    if (!totalComplete) {
-      Check(worksheet_write_string(ws, r, amountColumn + 1,
-                                   sheet.english ? "without products priced on request" : "不含价格面议的商品",
-                                   f.text),
+    if (!totalComplete_) {
+      Check(worksheet_write_string(ws_, r, amountColumn_ + 1,
+                                   sheet_.english ? "without products priced on request" : "不含价格面议的商品",
+                                   f_.text),
             "total");
     }
-    Check(worksheet_set_row(ws, r, 22, nullptr), "row");
+    Check(worksheet_set_row(ws_, r, 22, nullptr), "row");
   }
 
-  // The catalog's description under the table, as the quotation's remarks.
-  if (!sheet.description.empty()) {
-    const lxw_row_t r = ++below;
+  void WriteRemarks(lxw_row_t r) {
     double width = 0;
-    for (int c = 1; c < columnCount; ++c) width += columns[c].width;
-    const std::string text = FitToCell(CellTextOf(sheet.description, FieldMarkup::Description));
-    Check(worksheet_set_row(ws, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
+    for (int c = 1; c < columnCount_; ++c) width += columns_[c].width;
+    const std::string text = FitToCell(CellTextOf(sheet_.description, FieldMarkup::Description));
+    Check(worksheet_set_row(ws_, r, std::min(kMaxRowPoints, LinesIn(text, width) * kLinePoints + 6), nullptr),
           "row");
-    Check(worksheet_write_string(ws, r, 0, sheet.english ? "Remarks:" : "说明：", f.label), "label");
-    Check(worksheet_merge_range(ws, r, 1, r, columnCount - 1, text.c_str(), f.description), "description");
-  }
-
-  if (!sheet.note.empty()) {
-    const lxw_row_t r = ++below;
-    Check(worksheet_merge_range(ws, r, 0, r, columnCount - 1, sheet.note.c_str(), f.value), "note");
+    Check(worksheet_write_string(ws_, r, 0, sheet_.english ? "Remarks:" : "说明：", f_.label), "label");
+    Check(worksheet_merge_range(ws_, r, 1, r, columnCount_ - 1, text.c_str(), f_.description), "description");
   }
 
   // Ready to print: A4 landscape, one page wide, the table's header on every page,
   // the catalog number and page numbers in the footer.
-  worksheet_set_landscape(ws);
-  worksheet_set_paper(ws, 9);
-  worksheet_set_margins(ws, 0.4, 0.4, 0.5, 0.6);
-  worksheet_fit_to_pages(ws, 1, 0);
-  Check(worksheet_repeat_rows(ws, header, header), "print titles");
-  const std::string footer = "&L" + ReplaceAll(sheet.number, "&", "&&") +
-                             (sheet.english ? "&RPage &P of &N" : "&R第 &P 页，共 &N 页");
-  Check(worksheet_set_footer(ws, footer.c_str()), "footer");
+  void SetUpPrinting() {
+    worksheet_set_landscape(ws_);
+    worksheet_set_paper(ws_, 9);
+    worksheet_set_margins(ws_, 0.4, 0.4, 0.5, 0.6);
+    worksheet_fit_to_pages(ws_, 1, 0);
+    Check(worksheet_repeat_rows(ws_, header_, header_), "print titles");
+    const std::string footer = "&L" + ReplaceAll(sheet_.number, "&", "&&") +
+                               (sheet_.english ? "&RPage &P of &N" : "&R第 &P 页，共 &N 页");
+    Check(worksheet_set_footer(ws_, footer.c_str()), "footer");
+  }
+
+  const QuotationSheet& sheet_;
+  lxw_worksheet* const ws_;
+  const int decimals_;
+  const Formats f_;
+  const std::vector<Column> columns_;
+  const int columnCount_;
+  int priceColumn_ = -1, quantityColumn_ = -1, amountColumn_ = -1;
+  lxw_row_t row_ = 0;     // the next row of the heading
+  lxw_row_t header_ = 0;  // the table's header row
+  std::string total_ = "0";  // the amounts so far, as decimal digits
+  bool totalComplete_ = true;
+};
+
+void WriteSheet(lxw_workbook* book, const QuotationSheet& sheet, const std::string& name,
+                const std::vector<ScaledPicture>& thumbnails) {
+  SheetWriter(book, sheet, name).Write(thumbnails);
 }
 
 }  // namespace
