@@ -234,83 +234,15 @@ void FullTextIndex::AddTopic(uint32_t topic, const PageText& page) {
   });
 }
 
-std::string FullTextIndex::Build(uint32_t languageId) const {
-  // The codes of where each word stands, and the root sizes that code them best.
-  std::vector<uint64_t> topicSteps, counts, placeSteps;
-  for (const auto& [word, kinds] : words_) {
-    for (const Places& places : kinds) {
-      uint32_t lastTopic = 0;
-      for (const auto& [topic, at] : places) {
-        topicSteps.push_back(topic - lastTopic);
-        lastTopic = topic;
-        counts.push_back(at.size());
-        uint32_t lastPlace = 0;
-        for (const uint32_t place : at) {
-          placeSteps.push_back(place - lastPlace);
-          lastPlace = place;
-        }
-      }
-    }
-  }
-  const int topicRoot = BestRoot(topicSteps), countRoot = BestRoot(counts),
-            placeRoot = BestRoot(placeSteps);
+namespace {
 
-  // The places of every word, body before title as the viewer lists them, one after
-  // another after the header; each leaf entry points at its own.
-  std::string codes;
-  struct LeafEntry {
-    std::string word;
-    bool title;
-    uint32_t topics, offset, size;
-  };
-  std::vector<LeafEntry> entries;
-  std::vector<std::string> entryWords;
-  size_t longest = 0, totalLength = 0;
-  for (const auto& [word, kinds] : words_) {
-    longest = std::max(longest, word.size());
-    totalLength += word.size();
-    for (int inTitle = 0; inTitle < 2; ++inTitle) {
-      const Places& places = kinds[size_t(inTitle)];
-      if (places.empty()) continue;
-      const size_t start = codes.size();
-      BitWriter bits(codes);
-      uint32_t lastTopic = 0;
-      for (const auto& [topic, at] : places) {
-        bits.PutScaleRoot(topic - lastTopic, topicRoot);
-        lastTopic = topic;
-        bits.PutScaleRoot(at.size(), countRoot);
-        uint32_t lastPlace = 0;
-        for (const uint32_t place : at) {
-          bits.PutScaleRoot(place - lastPlace, placeRoot);
-          lastPlace = place;
-        }
-        bits.Align();
-      }
-      entries.push_back({word, inTitle == 1, uint32_t(places.size()),
-                         uint32_t(kHeaderSize + start), uint32_t(codes.size() - start)});
-      entryWords.push_back(word);
-    }
-  }
-
-  // Leaves: the next leaf's offset, a zero, the free space at the end; then entries.
-  std::vector<std::string> lastWords;
-  std::vector<std::string> leaves = PackNodes(
-      entries.size(), 8, entryWords,
-      [&](size_t i, const std::string& previous) {
-        const LeafEntry& e = entries[i];
-        std::string bytes = NodeWord(e.word, previous);
-        bytes += char(e.title ? 1 : 0);
-        PutCompressed(bytes, e.topics);
-        PutU32(bytes, e.offset);
-        PutU16(bytes, 0);
-        PutCompressed(bytes, e.size);
-        return bytes;
-      },
-      lastWords);
-  const uint32_t firstLeaf = kHeaderSize + uint32_t(codes.size());
-  std::string file(kHeaderSize, '\0');
-  file += codes;
-  uint32_t lastLeafFree = 0;
+// Appends the leaves of the index after the codes: the next leaf's offset, a zero, the
+// free space at the end, then the entries. Returns the leaves as the level above sees
+// them; `lastLeafFree` receives the free space of the last.
+std::vector<NodeRef> AppendLeaves(std::vector<std::string> leaves, const std::vector<std::string>& lastWords,
+                                  std::string& file, uint32_t& lastLeafFree) {
+  const auto firstLeaf = uint32_t(file.size());
+  std::vector<NodeRef> level;
   for (size_t i = 0; i < leaves.size(); ++i) {
     std::string& leaf = leaves[i];
     const uint32_t next = i + 1 < leaves.size() ? firstLeaf + uint32_t(i + 1) * kIndexNodeSize : 0;
@@ -322,16 +254,17 @@ std::string FullTextIndex::Build(uint32_t languageId) const {
     PutU16(head, free);
     leaf.replace(0, 8, head);
     leaf.resize(kIndexNodeSize, '\0');
+    level.push_back({lastWords[i], uint32_t(file.size())});
     file += leaf;
   }
+  return level;
+}
 
-  // Index nodes above them, level by level, until one node is the root: an entry per
-  // node below, naming the last word in it.
-  std::vector<NodeRef> level;
-  for (size_t i = 0; i < leaves.size(); ++i) {
-    level.push_back({lastWords[i], firstLeaf + uint32_t(i) * kIndexNodeSize});
-  }
-  uint16_t depth = 1;
+// Appends the index nodes above the leaves, level by level, until one node is the
+// root: an entry per node below, naming the last word in it. Returns the root's offset;
+// `depth` counts the levels.
+uint32_t AppendIndexNodes(std::vector<NodeRef> level, std::string& file, uint16_t& depth) {
+  depth = 1;
   while (level.size() > 1) {
     std::vector<std::string> words, upperWords;
     for (const NodeRef& ref : level) words.push_back(ref.lastWord);
@@ -356,18 +289,77 @@ std::string FullTextIndex::Build(uint32_t languageId) const {
     level = std::move(upper);
     ++depth;
   }
-  const uint32_t root = level.empty() ? 0 : level.front().offset;
+  return level.empty() ? 0 : level.front().offset;
+}
 
+}  // namespace
+
+FullTextIndex::Roots FullTextIndex::BestRoots() const {
+  std::vector<uint64_t> topicSteps, counts, placeSteps;
+  for (const auto& [word, kinds] : words_) {
+    for (const Places& places : kinds) {
+      uint32_t lastTopic = 0;
+      for (const auto& [topic, at] : places) {
+        topicSteps.push_back(topic - lastTopic);
+        lastTopic = topic;
+        counts.push_back(at.size());
+        uint32_t lastPlace = 0;
+        for (const uint32_t place : at) {
+          placeSteps.push_back(place - lastPlace);
+          lastPlace = place;
+        }
+      }
+    }
+  }
+  return {BestRoot(topicSteps), BestRoot(counts), BestRoot(placeSteps)};
+}
+
+// The places of every word, body before title as the viewer lists them, one after
+// another after the header; each leaf entry points at its own.
+std::vector<FullTextIndex::LeafEntry> FullTextIndex::CodePlaces(const Roots& roots, std::string& codes) const {
+  std::vector<LeafEntry> entries;
+  for (const auto& [word, kinds] : words_) {
+    for (int inTitle = 0; inTitle < 2; ++inTitle) {
+      const Places& places = kinds[size_t(inTitle)];
+      if (places.empty()) continue;
+      const size_t start = codes.size();
+      BitWriter bits(codes);
+      uint32_t lastTopic = 0;
+      for (const auto& [topic, at] : places) {
+        bits.PutScaleRoot(topic - lastTopic, roots.topic);
+        lastTopic = topic;
+        bits.PutScaleRoot(at.size(), roots.count);
+        uint32_t lastPlace = 0;
+        for (const uint32_t place : at) {
+          bits.PutScaleRoot(place - lastPlace, roots.place);
+          lastPlace = place;
+        }
+        bits.Align();
+      }
+      entries.push_back({word, inTitle == 1, uint32_t(places.size()), uint32_t(kHeaderSize + start),
+                         uint32_t(codes.size() - start)});
+    }
+  }
+  return entries;
+}
+
+std::string FullTextIndex::Header(const Roots& roots, uint32_t root, uint32_t leaves, uint16_t depth,
+                                  uint32_t lastLeafFree, uint32_t languageId) const {
+  size_t longest = 0, totalLength = 0;
+  for (const auto& [word, kinds] : words_) {
+    longest = std::max(longest, word.size());
+    totalLength += word.size();
+  }
   std::string header;
   header += std::string("\0\0\x28\0", 4);
   PutU32(header, topics_);
   PutU32(header, root);
   PutU32(header, 0);
-  PutU32(header, uint32_t(leaves.size()));
+  PutU32(header, leaves);
   PutU32(header, root);
   PutU16(header, depth);
   PutU32(header, 7);
-  for (const int rootSize : {topicRoot, countRoot, placeRoot}) {
+  for (const int rootSize : {roots.topic, roots.count, roots.place}) {
     header += char(2);  // scale
     header += char(rootSize);
   }
@@ -389,6 +381,35 @@ std::string FullTextIndex::Build(uint32_t languageId) const {
   const bool chinese = (languageId & 0x3FF) == 0x04;
   PutU32(header, chinese ? 936 : 1252);
   PutU32(header, languageId);
+  return header;
+}
+
+std::string FullTextIndex::Build(uint32_t languageId) const {
+  const Roots roots = BestRoots();
+  std::string codes;
+  const std::vector<LeafEntry> entries = CodePlaces(roots, codes);
+  std::vector<std::string> entryWords, lastWords;
+  for (const LeafEntry& entry : entries) entryWords.push_back(entry.word);
+  std::vector<std::string> leaves = PackNodes(
+      entries.size(), 8, entryWords,
+      [&](size_t i, const std::string& previous) {
+        const LeafEntry& e = entries[i];
+        std::string bytes = NodeWord(e.word, previous);
+        bytes += char(e.title ? 1 : 0);
+        PutCompressed(bytes, e.topics);
+        PutU32(bytes, e.offset);
+        PutU16(bytes, 0);
+        PutCompressed(bytes, e.size);
+        return bytes;
+      },
+      lastWords);
+  std::string file(kHeaderSize, '\0');
+  file += codes;
+  const auto leafCount = uint32_t(leaves.size());
+  uint32_t lastLeafFree = 0;
+  uint16_t depth = 1;
+  const uint32_t root = AppendIndexNodes(AppendLeaves(std::move(leaves), lastWords, file, lastLeafFree), file, depth);
+  const std::string header = Header(roots, root, leafCount, depth, lastLeafFree, languageId);
   file.replace(0, header.size(), header);
   return file;
 }

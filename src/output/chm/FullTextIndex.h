@@ -41,6 +41,21 @@ class FullTextIndex {
  private:
   // Places of a word in each topic, in title ([1]) or body ([0]).
   using Places = std::map<uint32_t, std::vector<uint32_t>>;
+  // The root sizes that code the topics, counts and places best.
+  struct Roots {
+    int topic, count, place;
+  };
+  // A word's places in body or title, coded at `offset` of the file.
+  struct LeafEntry {
+    std::string word;
+    bool title;
+    uint32_t topics, offset, size;
+  };
+  Roots BestRoots() const;
+  std::vector<LeafEntry> CodePlaces(const Roots& roots, std::string& codes) const;
+  std::string Header(const Roots& roots, uint32_t root, uint32_t leaves, uint16_t depth, uint32_t lastLeafFree,
+                     uint32_t languageId) const;
+
   std::map<std::string, std::array<Places, 2>> words_;
   uint32_t topics_ = 0;
   uint32_t occurrences_ = 0;
