@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 namespace pagora {
 namespace {
 
-// Entries and offsets past these need the ZIP64 extensions, which catalogs never do.
-constexpr uint64_t kZipLimit = 0xFFFFFFFFull;
-constexpr size_t kMaxEntries = 0xFFFF;
+// Sizes, offsets and counts from these on are written in the ZIP64 extensions; an
+// archive that needs none is written without them, as every reader knows it.
+constexpr uint64_t kZip32Limit = 0xFFFFFFFFull;
+constexpr size_t kZip32Entries = 0xFFFF;
 
 // Pictures and archives are compressed already: deflating them again costs time and
 // gains nothing.
@@ -60,6 +61,10 @@ void Put16(std::string& out, uint32_t v) {
 void Put32(std::string& out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
+}
+void Put64(std::string& out, uint64_t v) {
+  Put32(out, uint32_t(v & 0xFFFFFFFF));
+  Put32(out, uint32_t(v >> 32));
 }
 
 void DosTime(time_t when, Planned& p) {
@@ -198,38 +203,98 @@ class Output {
   uint64_t written_ = 0;
 };
 
-// The fields the local and the central header share, from "version needed" on.
-void PutCommonFields(std::string& h, const Planned& p) {
-  Put16(h, 20);      // version needed
-  Put16(h, 0x0800);  // names are UTF-8
+uint64_t PackedSize(const Planned& p) { return p.store ? p.size : p.packed; }
+
+// A local header holds both sizes in its ZIP64 field when either is too large for its
+// own; a central header holds there the sizes and the offset that are, in that order.
+bool LocalNeedsZip64(const Planned& p) { return p.size >= kZip32Limit || PackedSize(p) >= kZip32Limit; }
+
+std::string Zip64Field(const std::vector<uint64_t>& values) {
+  std::string extra;
+  if (values.empty()) return extra;
+  Put16(extra, 0x0001);
+  Put16(extra, uint32_t(values.size() * 8));
+  for (const uint64_t v : values) Put64(extra, v);
+  return extra;
+}
+
+uint32_t Clipped(uint64_t v) { return v >= kZip32Limit ? uint32_t(kZip32Limit) : uint32_t(v); }
+
+// The fields the local and the central header share, from "version needed" on, with
+// the length of the extra field that follows the name.
+void PutCommonFields(std::string& h, const Planned& p, bool zip64, uint32_t sizeLimit, size_t extra) {
+  Put16(h, zip64 ? 45 : 20);  // version needed
+  Put16(h, 0x0800);           // names are UTF-8
   Put16(h, p.store ? 0 : 8);
   Put16(h, p.time);
   Put16(h, p.date);
   Put32(h, p.crc);
-  Put32(h, uint32_t(p.store ? p.size : p.packed));
-  Put32(h, uint32_t(p.size));
+  Put32(h, PackedSize(p) >= sizeLimit ? uint32_t(kZip32Limit) : uint32_t(PackedSize(p)));
+  Put32(h, p.size >= sizeLimit ? uint32_t(kZip32Limit) : uint32_t(p.size));
   Put16(h, uint32_t(p.entry->name.size()));
-  Put16(h, 0);  // extra
+  Put16(h, uint32_t(extra));
 }
 
 std::string LocalHeader(const Planned& p) {
+  const bool zip64 = LocalNeedsZip64(p);
+  const std::string extra = zip64 ? Zip64Field({p.size, PackedSize(p)}) : "";
   std::string h;
   Put32(h, 0x04034b50);
-  PutCommonFields(h, p);
-  return h + p.entry->name;
+  // Both sizes move to the ZIP64 field together.
+  PutCommonFields(h, p, zip64, zip64 ? 0 : uint32_t(kZip32Limit), extra.size());
+  return h + p.entry->name + extra;
 }
 
 std::string CentralHeader(const Planned& p) {
+  std::vector<uint64_t> large;
+  if (p.size >= kZip32Limit) large.push_back(p.size);
+  if (PackedSize(p) >= kZip32Limit) large.push_back(PackedSize(p));
+  if (p.offset >= kZip32Limit) large.push_back(p.offset);
+  const std::string extra = Zip64Field(large);
   std::string h;
   Put32(h, 0x02014b50);
-  Put16(h, 0x0314);  // made by: Unix, 2.0
-  PutCommonFields(h, p);
+  Put16(h, large.empty() ? 0x0314 : 0x032D);  // made by: Unix, 2.0 (4.5 with ZIP64)
+  PutCommonFields(h, p, !large.empty(), uint32_t(kZip32Limit), extra.size());
   Put16(h, 0);  // comment
   Put16(h, 0);  // disk
   Put16(h, 0);  // internal attributes
   Put32(h, 0100644u << 16);
-  Put32(h, uint32_t(p.offset));
-  return h + p.entry->name;
+  Put32(h, Clipped(p.offset));
+  return h + p.entry->name + extra;
+}
+
+// The end of the central directory; with the ZIP64 record and its locator before it
+// when the count, the directory's size or its place is too large for the classic one.
+std::string EndOfDirectory(uint64_t entries, uint64_t directorySize, uint64_t directoryStart) {
+  std::string end;
+  const bool zip64 = entries >= kZip32Entries || directorySize >= kZip32Limit || directoryStart >= kZip32Limit;
+  if (zip64) {
+    const uint64_t recordStart = directoryStart + directorySize;
+    Put32(end, 0x06064b50);
+    Put64(end, 44);      // the record's size after this field
+    Put16(end, 0x032D);  // made by
+    Put16(end, 45);      // version needed
+    Put32(end, 0);       // this disk
+    Put32(end, 0);       // the directory's disk
+    Put64(end, entries);
+    Put64(end, entries);
+    Put64(end, directorySize);
+    Put64(end, directoryStart);
+    Put32(end, 0x07064b50);
+    Put32(end, 0);  // the record's disk
+    Put64(end, recordStart);
+    Put32(end, 1);  // disks
+  }
+  Put32(end, 0x06054b50);
+  Put16(end, 0);
+  Put16(end, 0);
+  const uint32_t count = entries >= kZip32Entries ? uint32_t(kZip32Entries) : uint32_t(entries);
+  Put16(end, count);
+  Put16(end, count);
+  Put32(end, Clipped(directorySize));
+  Put32(end, Clipped(directoryStart));
+  Put16(end, 0);
+  return end;
 }
 
 }  // namespace
@@ -255,7 +320,6 @@ std::vector<ZipEntry> ZipEntriesOfFolder(const std::string& root, const std::str
 
 void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
               const std::function<void(int percent)>& progress) {
-  if (entries.size() > kMaxEntries) Fail(archive, "文件太多");
   std::vector<Planned> plan(entries.size());
   uint64_t total = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -267,7 +331,6 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
     p.size = uint64_t(st.st_size);
     DosTime(st.st_mtime, p);
     p.store = IsCompressedAlready(p.entry->name);
-    if (p.size > kZipLimit) Fail(archive, p.entry->source + "：文件太大");
     total += p.size;
   }
   // Check sums and deflating run on worker threads, ahead of the writer, which copies
@@ -309,7 +372,6 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
         out.Write(p.deflated);
         std::string().swap(p.deflated);  // written: its memory goes back
       }
-      if (out.Written() > kZipLimit) Fail(archive, "压缩文件超过4GB");
       const int percent = total ? int(std::min<uint64_t>(100, out.Written() * 100 / total)) : 100;
       if (progress && percent != shown) progress(shown = percent);
     }
@@ -317,15 +379,7 @@ void WriteZip(const std::string& archive, const std::vector<ZipEntry>& entries,
     std::string directory;
     for (const Planned& p : plan) directory += CentralHeader(p);
     out.Write(directory);
-    std::string end;
-    Put32(end, 0x06054b50);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, uint32_t(plan.size()));
-    Put16(end, uint32_t(plan.size()));
-    Put32(end, uint32_t(directory.size()));
-    Put32(end, uint32_t(directoryStart));
-    Put16(end, 0);
+    const std::string end = EndOfDirectory(plan.size(), directory.size(), directoryStart);
     out.Write(end);
     if (progress && shown != 100) progress(100);
     fchmod(fd, NewFileMode());
