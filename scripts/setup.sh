@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libpng
   fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdg-utils shared-mime-info
   desktop-file-utils
   g++-mingw-w64-x86-64-win32 wine64 wine python3-chm p7zip-full
-  xdotool openbox imagemagick x11-utils locales unzip
+  xdotool openbox imagemagick x11-utils locales unzip groff-base
   libxlsxwriter-dev libpugixml-dev libqpdf-dev qpdf python3-openpyxl python3-pil)
 for extra in "$@"; do
   case "$extra" in

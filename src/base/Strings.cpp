@@ -130,6 +130,15 @@ size_t Utf8SequenceLength(char lead) {
   return 1;
 }
 
+uint32_t NextCodePoint(std::string_view text, size_t& at) {
+  const auto lead = uint8_t(text[at]);
+  const size_t length = std::min(Utf8SequenceLength(char(lead)), text.size() - at);
+  uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+  for (size_t i = 1; i < length; ++i) c = c << 6 | (uint8_t(text[at + i]) & 0x3F);
+  at += std::max<size_t>(length, 1);
+  return c;
+}
+
 size_t Utf8Offset(std::string_view s, size_t index) {
   size_t seen = 0;
   for (size_t i = 0; i < s.size(); ++i) {

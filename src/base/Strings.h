@@ -44,6 +44,8 @@ std::optional<int> ParseDecimal(std::string_view s);
 
 // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
 size_t Utf8SequenceLength(char lead);
+// The next code point of UTF-8 `text` from `at` (< its size), moving `at` past it.
+uint32_t NextCodePoint(std::string_view text, size_t& at);
 // Appends the UTF-8 bytes of code point `c` (nothing for one past U+10FFFF).
 void AppendUtf8(std::string& out, uint32_t c);
 // The byte offset of character `index` (the size when the text is shorter).

@@ -14,15 +14,10 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The text before and after the commands in the usage.
+// The text before the options and after the commands in the usage.
 const char* const kUsageHead =
     "usage: pagora-cli [--appdir DIR] [--yes] [--inquiry] COMMAND ARGS...\n"
-    "       pagora-cli --version | --help\n"
-    "\n"
-    "  --inquiry                     web outputs (html, zip, exe, preview, books) carry the\n"
-    "                                inquiry form: the customer enters quantities, sees the\n"
-    "                                totals and sends the inquiry by mail or as a CSV file;\n"
-    "                                other outputs say where the form can be used\n"
+    "       pagora-cli --version | --help | --man\n"
     "\n";
 const char* const kUsageFoot =
     "\n"
@@ -46,6 +41,25 @@ int HelpCommand(const Args& args) {
 }
 
 }  // namespace
+
+// The options before the command, in the usage's layout.
+const std::vector<CliOption>& CliOptions() {
+  static const std::vector<CliOption> options = {
+      {"--appdir DIR",
+       "  --appdir DIR                  the program folder to use (templates, company\n"
+       "                                details, history); by default the installed one\n"},
+      {"--yes", "  --yes                         answer Yes to every question (No without it)\n"},
+      {"--inquiry",
+       "  --inquiry                     web outputs (html, zip, exe, preview, books) carry the\n"
+       "                                inquiry form: the customer enters quantities, sees the\n"
+       "                                totals and sends the inquiry by mail or as a CSV file;\n"
+       "                                other outputs say where the form can be used\n"},
+      {"--version", "  --version                     print the version and end\n"},
+      {"--help", "  --help                        print this text and end\n"},
+      {"--man", "  --man                         print the manual page (roff) and end\n"},
+  };
+  return options;
+}
 
 // Every command: its name, its lines of the usage (synopsis first) and what runs it.
 // The usage, the dispatch, `help COMMAND` and the README's list come from here alone.
@@ -128,7 +142,8 @@ const std::vector<CliCommand>& CliCommands() {
      "                                as a field, e.g. 备注=description\n",
      [](const Args& a, Context& c, bool yes) { (void)yes; return ImportTableCommand(a, c); }},
     {"swap",
-     "  swap PAGE.pgt A B [--pictures] exchange two items (or only their pictures)\n",
+     "  swap PAGE.pgt A B [--pictures]\n"
+     "                                exchange two items (or only their pictures)\n",
      [](const Args& a, Context& c, bool yes) { (void)yes; return SwapItemsCommand(a, c); }},
     {"move",
      "  move PAGE.pgt FROM TO         move an item to another position\n",
@@ -165,6 +180,8 @@ const std::vector<CliCommand>& CliCommands() {
 const std::string& CliUsage() {
   static const std::string usage = [] {
     std::string text = kUsageHead;
+    for (const CliOption& option : CliOptions()) text += option.help;
+    text += "\n";
     for (const CliCommand& command : CliCommands()) text += command.help;
     return text + kUsageFoot;
   }();

@@ -30,6 +30,13 @@ struct CliCommand {
 };
 const std::vector<CliCommand>& CliCommands();
 
+// An option given before the command.
+struct CliOption {
+  const char* name;  // "--appdir DIR"
+  const char* help;  // its lines of the usage
+};
+const std::vector<CliOption>& CliOptions();
+
 // The whole usage: the options, every command's lines, the exit codes.
 const std::string& CliUsage();
 

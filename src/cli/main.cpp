@@ -12,6 +12,7 @@
 #include "base/Paths.h"
 #include "base/UserError.h"
 #include "cli/CliCommands.h"
+#include "cli/CliManPage.h"
 #include "cli/CliUi.h"
 #include "cli/Modules.h"
 #include "platform/LinuxShell.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
       appDir = argv[i];
     } else if (arg == "--version" && args.empty()) {
       std::cout << "pagora-cli " << PAGORA_VERSION << "\n";
+      return kExitOk;
+    } else if (arg == "--man" && args.empty()) {
+      std::cout << CliManPage(PAGORA_VERSION);
       return kExitOk;
     } else if ((arg == "--help" || arg == "-h") && args.empty()) {
       std::cout << CliUsage();

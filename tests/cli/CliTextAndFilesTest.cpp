@@ -129,7 +129,7 @@ TEST_F(Cli, APageSavedAsUtf8ReadsAsItsText) {
   ASSERT_EQ(Call({"new", Page()}).exit, 0);
   ASSERT_EQ(Call({"set", Page(), "{客户名称}", "Señor 宁波"}).exit, 0);
   const Lines text = ReadTextFileStrict(Page());
-  for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string()}) {
+  for (const char* mark : {"\xEF\xBB\xBF", ""}) {
     std::string utf8 = mark;
     for (const std::string& line : text) utf8 += line + "\r\n";
     test::WriteBytes(Page(), utf8);
@@ -176,12 +176,6 @@ TEST_F(Cli, ABookPackageIsUnpackedFirstAndWrittenBack) {
   ASSERT_GE(ExtractZip(package, work / "check/"), 3);
   EXPECT_NE(test::ReadBytes(work / "check/p.pgt").find(EncodeGb18030("宁波")), std::string::npos);
 }
-
-}  // namespace
-}  // namespace pagora
-
-namespace pagora {
-namespace {
 
 // The inquiry form on the command line: a web output carries it; an inquiry the
 // customer saved becomes a quotation of its page, never over an earlier file.
@@ -235,12 +229,6 @@ TEST_F(Cli, AnInquiryFormAndTheQuotationOfAnInquiry) {
   EXPECT_EQ(run.out, work / "Q7-询价单-报价.xlsx" + "\n");
 }
 
-}  // namespace
-}  // namespace pagora
-
-namespace pagora {
-namespace {
-
 // The README lists every command the program has, under the name it has: both come
 // from the program's one table of commands.
 TEST_F(Cli, TheReadmeListsEveryCommand) {
@@ -268,6 +256,32 @@ TEST_F(Cli, TheReadmeListsEveryCommand) {
   // And `fill` names every bulk command it runs.
   const std::string fill = Call({"help", "fill"}).out;
   for (const std::string& name : BulkCommandNames()) EXPECT_NE(fill.find(name), std::string::npos) << name;
+}
+
+// The manual page lists what the usage lists, and groff reads it without a warning.
+TEST_F(Cli, TheManualPageComesFromTheCommandTable) {
+  const CliRun man = Call({"--man"});
+  ASSERT_EQ(man.exit, 0);
+  EXPECT_EQ(man.out.rfind(".TH PAGORA\\-CLI 1 \"\" \"pagora\\-cli " PAGORA_VERSION_FOR_TESTS "\"", 0), 0u);
+  int listed = 0;
+  for (const std::string& line : SplitLines(Call({"--help"}).out)) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    std::string roff;
+    for (const char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.out.find(".TP\n\\fB" + roff + "\\fR"), std::string::npos) << name;
+    ++listed;
+  }
+  EXPECT_GT(listed, 20);  // the commands and the options
+  // A description past the synopsis's column, and Chinese written as character codes.
+  EXPECT_NE(man.out.find(".TP\n\\fBswap\\fR PAGE.pgt A B [\\-\\-pictures]\nexchange two items"),
+            std::string::npos);
+  EXPECT_NE(man.out.find("{Catalog\\[u7F16]\\[u53F7]}"), std::string::npos);
+  test::WriteBytes(work / "pagora-cli.1", man.out);
+  const std::string groff = "groff -man -Tutf8 -ww -z '" + (work / "pagora-cli.1") + "' 2>'" +
+                            (work / "groff.txt") + "'";
+  EXPECT_EQ(std::system(groff.c_str()), 0) << "groff (Debian package groff-base) is missing";
+  EXPECT_EQ(test::ReadBytes(work / "groff.txt"), "");
 }
 
 }  // namespace

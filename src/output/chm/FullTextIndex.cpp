@@ -12,16 +12,6 @@ namespace {
 constexpr uint32_t kHeaderSize = 0x400;
 constexpr size_t kLongestWord = 99;  // bytes; longer words are not indexed
 
-// The next code point of `text` from `at`, moving `at` past it.
-uint32_t NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = uint8_t(text[at]);
-  const size_t length = std::min(Utf8SequenceLength(char(lead)), text.size() - at);
-  uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-  for (size_t i = 1; i < length; ++i) c = c << 6 | (uint8_t(text[at + i]) & 0x3F);
-  at += std::max<size_t>(length, 1);
-  return c;
-}
-
 bool IsRunCharacter(uint32_t c) {
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
          (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
