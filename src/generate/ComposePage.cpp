@@ -66,6 +66,41 @@ void WriteLines(TextFileWriter& html, const std::string& text) {
   for (const std::string& line : SplitLines(text)) html.Line(line);
 }
 
+// Where the item tables come from and how they name files.
+struct ItemTableSource {
+  const std::string& templateName;
+  const std::string& language;
+  const PathStyle& style;
+};
+
+// One table per item, from one skeleton, each written out as it is made; with the
+// inquiry form, each marked with the item's number, name, price, unit and weight.
+void WriteItemTables(TextFileWriter& html, int count, const CatalogPage& page, Context& context,
+                     const ItemTableSource& source, const PlaceholderValues& values, PageFiles files,
+                     InquiryForm inquiry) {
+  Ui& ui = context.ui;
+  const ItemTable table = BuildItemTable(context.appDir, source.templateName, source.language);
+  ItemRenderer renderer(page, context.appDir, source.style, table, files);
+  int shown = -1;
+  for (int i = 1; i <= count; ++i) {
+    const int position = 30 + int(std::lround(50.0 * i / count));
+    if (position != shown || i == count) {
+      ui.ShowProgress("编译资料 " + std::to_string(i) + "/" + std::to_string(count), position, 100);
+      shown = position;
+    }
+    std::string item = DropEmptyOptionalParts(FillPlaceholders(
+        table.skeleton, values,
+        [&](std::string_view name) { return renderer.RenderItemPlaceholder(i, name); }));
+    if (inquiry == InquiryForm::Form) {
+      const InquiryItem fields{renderer.FieldValue(i, "{$PID}"), renderer.FieldValue(i, "{$PNAME}"),
+                               renderer.FieldValue(i, "{$PPRICE}"), renderer.FieldValue(i, "{$PUNIT}"),
+                               renderer.FieldValue(i, "{$PWEIGHT}")};
+      item = MarkItemTable(std::move(item), InquiryItemMarks(fields, page));
+    }
+    html.Line(item);
+  }
+}
+
 }  // namespace
 
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
@@ -142,27 +177,8 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   TextFileWriter html(generated.htmlFile, true);
   WriteLines(html, head);
   if (count > 0) {
-    const ItemTable table = BuildItemTable(appDir, templateName, language);
-    ItemRenderer renderer(page, appDir, style, table, PageFiles{names, generated.copies});
-    int shown = -1;
-    for (int i = 1; i <= count; ++i) {
-      const int position = 30 + int(std::lround(50.0 * i / count));
-      if (position != shown || i == count) {
-        ui.ShowProgress("编译资料 " + std::to_string(i) + "/" + std::to_string(count), position,
-                        100);
-        shown = position;
-      }
-      std::string item = DropEmptyOptionalParts(FillPlaceholders(
-          table.skeleton, values,
-          [&](std::string_view name) { return renderer.RenderItemPlaceholder(i, name); }));
-      if (inquiry == InquiryForm::Form) {
-        const InquiryItem fields{renderer.FieldValue(i, "{$PID}"), renderer.FieldValue(i, "{$PNAME}"),
-                                 renderer.FieldValue(i, "{$PPRICE}"), renderer.FieldValue(i, "{$PUNIT}"),
-                                 renderer.FieldValue(i, "{$PWEIGHT}")};
-        item = MarkItemTable(std::move(item), InquiryItemMarks(fields, page));
-      }
-      html.Line(item);
-    }
+    WriteItemTables(html, count, page, context, ItemTableSource{templateName, language, style}, values,
+                    PageFiles{names, generated.copies}, inquiry);
   }
   // The inquiry form after the items, whatever the template's head and foot hold.
   if (inquiry != InquiryForm::None) {
