@@ -107,6 +107,9 @@ class MainWindow final : public QMainWindow {
   QWidget* BuildBookPanel();
   QWidget* BuildGridPanel();
   void BuildMenus();
+  void BuildFileMenu();
+  void BuildEditMenu();
+  void BuildOutputMenu();
   void BuildOutputPopup();
   // `stepName` names the undo step when the caption would not (default: the caption).
   QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> command,

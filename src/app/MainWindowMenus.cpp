@@ -53,6 +53,74 @@ void MainWindow::AddPageOutput(QMenu* menu, const OutputKind& kind, const char* 
 }
 
 void MainWindow::BuildMenus() {
+  BuildFileMenu();
+  BuildEditMenu();
+  // The upper panel, which a double-click on a label cell also hides and shows.
+  QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
+  upperPanelAction_ = view->addAction(QStringLiteral("上部面板"));
+  upperPanelAction_->setCheckable(true);
+  upperPanelAction_->setChecked(true);
+  connect(upperPanelAction_, &QAction::toggled, bookPanel_, &QWidget::setVisible);
+
+  QMenu* book = menuBar()->addMenu(QStringLiteral("目录册"));
+  AddCommand(book, QStringLiteral("打开已有目录册……"), [this] { OpenCommand(session_, 2); });
+  AddCommand(book, QStringLiteral("新建目录册"), [this] { NewBook(); });
+  AddCommand(book, QStringLiteral("导入外部文件到目录册"),
+             [this] { ImportFileIntoBook(session_); });
+  AddCommand(book, QStringLiteral("修改目录册信息……"), [this] { EditBook(); });
+  AddCommand(book, QStringLiteral("关闭当前目录册"), [this] { CloseEverything(session_); });
+  book->addSeparator();
+  AddCommand(book, QStringLiteral("打开已有页面……"), [this] { OpenCommand(session_, 1); });
+  AddCommand(book, QStringLiteral("新建页面"), [this] { NewPage(session_); });
+  AddCommand(book, QStringLiteral("添加到其他目录册"),
+             [this] { AddCurrentPageToOtherBook(session_); });
+  AddCommand(book, QStringLiteral("修改页面信息……"), [this] { EditPageSettings(); });
+  AddCommand(book, QStringLiteral("关闭当前页面"), [this] { ClosePage(session_); });
+  BuildOutputMenu();
+  QMenu* templates = menuBar()->addMenu(QStringLiteral("模板"));
+  AddCommand(templates, QStringLiteral("编辑模板……"), [this] { EditTemplates(); });
+  AddCommand(templates, QStringLiteral("打开模板文件夹"),
+             [this] { shell_.OpenPath(context_.appDir + "html/"); });
+  AddCommand(templates, QStringLiteral("更多模板……"), [this] { OpenMakerPage("templates.htm"); });
+
+  QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
+  AddCommand(
+      settings, QStringLiteral("修改联系人信息"), [this] { EditCompanyInfo(); },
+      QKeySequence("F8"));
+  AddCommand(settings, QStringLiteral("页面选项……"), [this] { EditPageSettings(); });
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+  AddCommand(tools, QStringLiteral("修复 PGT 文件"),
+             [this] { RepairPageCommand(session_.page, context_, session_.grid.Reloader()); });
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  AddCommand(help, QStringLiteral("访问网站主页"), [this] { OpenMakerPage("home.htm"); });
+  AddCommand(help, QStringLiteral("查看软件更新"),
+             [this] { OpenMakerPage("home.htm", "vinfo=6.0"); });
+  AddCommand(
+      help, QStringLiteral("帮助"),
+      [this] {
+        const std::string chm = context_.appDir + "help/help.chm";
+        shell_.OpenPath(FileExists(chm) ? chm : context_.appDir + "help/help2.htm");
+      },
+      QKeySequence("F1"));
+  AddCommand(help, QStringLiteral("联系作者"), [this] {
+    if (context_.ui.ShowMessage("联系作者", std::string("电子邮件：") + kMakerMail,
+                                MessageIcon::Information, MessageButtons::OkCancel) == Answer::Ok) {
+      shell_.OpenPath(std::string("mailto:") + kMakerMail);
+    }
+  });
+  QAction* about = help->addAction(QStringLiteral("关于"));
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Pagora 2007"));
+    box.setIconPixmap(windowIcon().pixmap(64, 64));
+    box.setText(QStringLiteral("Pagora — 商品报价目录制作工具"));
+    box.exec();
+  });
+}
+
+void MainWindow::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
   AddCommand(
       file, QStringLiteral("新建目录页"), [this] { NewPage(session_); }, QKeySequence("Ctrl+N"));
@@ -72,7 +140,9 @@ void MainWindow::BuildMenus() {
   QAction* quit = file->addAction(QStringLiteral("退出"));
   quit->setShortcut(QKeySequence("Ctrl+Q"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+}
 
+void MainWindow::BuildEditMenu() {
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && now->window() == this && now->metaObject()->indexOfSlot("copy()") >= 0) {
@@ -134,29 +204,9 @@ void MainWindow::BuildMenus() {
       edit, QStringLiteral("搜索……"), [this] { ShowSearchDialog(); }, QKeySequence("Ctrl+F"));
   AddCommand(
       edit, QStringLiteral("继续搜索"), [this] { SearchOn(); }, QKeySequence("F3"));
+}
 
-  // The upper panel, which a double-click on a label cell also hides and shows.
-  QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
-  upperPanelAction_ = view->addAction(QStringLiteral("上部面板"));
-  upperPanelAction_->setCheckable(true);
-  upperPanelAction_->setChecked(true);
-  connect(upperPanelAction_, &QAction::toggled, bookPanel_, &QWidget::setVisible);
-
-  QMenu* book = menuBar()->addMenu(QStringLiteral("目录册"));
-  AddCommand(book, QStringLiteral("打开已有目录册……"), [this] { OpenCommand(session_, 2); });
-  AddCommand(book, QStringLiteral("新建目录册"), [this] { NewBook(); });
-  AddCommand(book, QStringLiteral("导入外部文件到目录册"),
-             [this] { ImportFileIntoBook(session_); });
-  AddCommand(book, QStringLiteral("修改目录册信息……"), [this] { EditBook(); });
-  AddCommand(book, QStringLiteral("关闭当前目录册"), [this] { CloseEverything(session_); });
-  book->addSeparator();
-  AddCommand(book, QStringLiteral("打开已有页面……"), [this] { OpenCommand(session_, 1); });
-  AddCommand(book, QStringLiteral("新建页面"), [this] { NewPage(session_); });
-  AddCommand(book, QStringLiteral("添加到其他目录册"),
-             [this] { AddCurrentPageToOtherBook(session_); });
-  AddCommand(book, QStringLiteral("修改页面信息……"), [this] { EditPageSettings(); });
-  AddCommand(book, QStringLiteral("关闭当前页面"), [this] { ClosePage(session_); });
-
+void MainWindow::BuildOutputMenu() {
   outputMenu_ = menuBar()->addMenu(QStringLiteral("输出"));
   outputMenu_->setToolTipsVisible(true);
   pageOutputs_[0] = outputMenu_->addMenu(QStringLiteral("创建目录页"));
@@ -184,48 +234,6 @@ void MainWindow::BuildMenus() {
   AddCommand(outputMenu_, QStringLiteral("切换输出语言"),
              [this] { SwitchOutputLanguage(session_); });
   connect(outputMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);
-
-  QMenu* templates = menuBar()->addMenu(QStringLiteral("模板"));
-  AddCommand(templates, QStringLiteral("编辑模板……"), [this] { EditTemplates(); });
-  AddCommand(templates, QStringLiteral("打开模板文件夹"),
-             [this] { shell_.OpenPath(context_.appDir + "html/"); });
-  AddCommand(templates, QStringLiteral("更多模板……"), [this] { OpenMakerPage("templates.htm"); });
-
-  QMenu* settings = menuBar()->addMenu(QStringLiteral("设置"));
-  AddCommand(
-      settings, QStringLiteral("修改联系人信息"), [this] { EditCompanyInfo(); },
-      QKeySequence("F8"));
-  AddCommand(settings, QStringLiteral("页面选项……"), [this] { EditPageSettings(); });
-
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
-  AddCommand(tools, QStringLiteral("修复 PGT 文件"),
-             [this] { RepairPageCommand(session_.page, context_, session_.grid.Reloader()); });
-
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-  AddCommand(help, QStringLiteral("访问网站主页"), [this] { OpenMakerPage("home.htm"); });
-  AddCommand(help, QStringLiteral("查看软件更新"),
-             [this] { OpenMakerPage("home.htm", "vinfo=6.0"); });
-  AddCommand(
-      help, QStringLiteral("帮助"),
-      [this] {
-        const std::string chm = context_.appDir + "help/help.chm";
-        shell_.OpenPath(FileExists(chm) ? chm : context_.appDir + "help/help2.htm");
-      },
-      QKeySequence("F1"));
-  AddCommand(help, QStringLiteral("联系作者"), [this] {
-    if (context_.ui.ShowMessage("联系作者", std::string("电子邮件：") + kMakerMail,
-                                MessageIcon::Information, MessageButtons::OkCancel) == Answer::Ok) {
-      shell_.OpenPath(std::string("mailto:") + kMakerMail);
-    }
-  });
-  QAction* about = help->addAction(QStringLiteral("关于"));
-  connect(about, &QAction::triggered, this, [this] {
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Pagora 2007"));
-    box.setIconPixmap(windowIcon().pixmap(64, 64));
-    box.setText(QStringLiteral("Pagora — 商品报价目录制作工具"));
-    box.exec();
-  });
 }
 
 void MainWindow::BuildOutputPopup() {
