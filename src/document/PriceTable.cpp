@@ -298,9 +298,13 @@ PriceTable ParseCsv(const std::string& text) {
 
 std::vector<PriceTable> ReadPriceTables(const std::string& path) {
   if (!FileExists(path)) throw UserError("表格文件不存在：" + path);
-  char head[2] = {};
-  std::ifstream(path, std::ios::binary).read(head, 2);
+  char head[4] = {};
+  std::ifstream(path, std::ios::binary).read(head, 4);
   if (head[0] == 'P' && head[1] == 'K') return ReadWorkbook(path);
+  // The binary workbook of older spreadsheet programs, which this reader does not read.
+  if (std::string_view(head, 4) == "\xD0\xCF\x11\xE0") {
+    throw UserError("这是旧版Excel表格（.xls），不能直接导入：请在表格程序中另存为 .xlsx 或 .csv 再导入：" + path);
+  }
   std::error_code error;
   if (std::filesystem::file_size(path, error) > kMaxPartBytes) {
     throw UserError("表格文件太大，不像是价格表：" + path);

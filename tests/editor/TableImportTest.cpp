@@ -94,6 +94,9 @@ wb.save(sys.argv[1])
   test::WriteBytes(dir / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "photo.jpg"); }),
             "不是表格文件（请选择 .xlsx 或 .csv 文件）：" + (dir / "photo.jpg"));
+  test::WriteBytes(dir / "old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
+  EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "old.xls"); }),
+            "这是旧版Excel表格（.xls），不能直接导入：请在表格程序中另存为 .xlsx 或 .csv 再导入：" + (dir / "old.xls"));
   test::WriteBytes(dir / "broken.xlsx", "PK\x03\x04 cut short");
   EXPECT_EQ(test::ThrownMessage([&] { ReadPriceTable(dir / "broken.xlsx"); }),
             "表格文件已损坏：" + (dir / "broken.xlsx"));
