@@ -22,7 +22,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" bench
-bash "$root/scripts/build.sh" >/dev/null
+PAGORA_BUILD_BENCH=ON bash "$root/scripts/build.sh" >/dev/null
 bench="$root/build/bin/pagora_bench"
 data="$root/build/bench-data"
 mkdir -p "$data"

@@ -6,10 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="$root/build-asan"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGORA_BUILD_TESTS=ON \
-  -DPAGORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# The compiler and linker flags are the "asan" preset's (CMakePresets.json).
+(cd "$root" && cmake --preset asan >/dev/null)
 cmake --build "$build" -j2
 supp="$root/scripts/sanitizers"
 asan="detect_leaks=1:halt_on_error=1:suppressions=$supp/asan.supp"
