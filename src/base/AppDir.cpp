@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/Paths.h"
+#include "base/ShippedData.h"
 #include "base/SystemError.h"
 #include "base/UserError.h"
 
@@ -18,22 +19,6 @@ std::string ProgramFolder() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (error) return WithTrailingSlash(fs::current_path().string());
   return WithTrailingSlash(exe.parent_path().string());
-}
-
-void CopyMissingFiles(const std::string& from, const std::string& to) {
-  std::error_code error;
-  fs::create_directories(to, error);
-  for (auto it = fs::recursive_directory_iterator(from, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const fs::path target = fs::path(to) / fs::relative(it->path(), from);
-    if (it->is_directory()) {
-      fs::create_directories(target, error);
-    } else if (!fs::exists(target)) {
-      fs::copy_file(it->path(), target, error);
-    }
-    if (error) break;
-  }
-  if (error) throw UserError("无法准备数据文件夹“" + to + "”：" + SystemErrorText(error));
 }
 
 std::string ResolveAppDir(const std::string& programFolder) {
@@ -54,7 +39,7 @@ std::string ResolveAppDir(const std::string& programFolder) {
   const std::string appDir = WithTrailingSlash(dataHome) + "pagora/";
   const std::string installed = program + "../share/pagora";
   if (FolderExists(installed)) {
-    CopyMissingFiles(installed, appDir);
+    SyncShippedData(installed, appDir);
   } else {
     std::error_code error;
     fs::create_directories(appDir, error);
