@@ -137,6 +137,10 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
     throw UserError("“" + args[1] + "”是pga包，不是目录册文件。请先用“pagora-cli unpack " + args[1] +
                     "”解开它，再输出它打印出的目录册文件。");
   }
+  if (ToUpperAscii(ExtensionOf(args[1])) == ".PGT") {
+    throw UserError("“" + args[1] + "”是目录页，不是目录册文件（.pgs）。输出一个目录页请用“pagora-cli output " +
+                    args[1] + " " + args[2] + "”。");
+  }
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
   CatalogBook book;
   book.Load(AbsolutePath(args[1]));
@@ -155,6 +159,10 @@ int BookCommand(const std::vector<std::string>& args, Context& context) {
 
 int BookAddCommand(const std::vector<std::string>& args, Context& context) {
   ExpectArgs(args, 3, size_t(-1));
+  if (ToUpperAscii(ExtensionOf(args[1])) == ".PGT") {
+    throw UserError("“" + args[1] + "”是目录页，不是目录册文件（.pgs）。输出一个目录页请用“pagora-cli output " +
+                    args[1] + " " + args[2] + "”。");
+  }
   if (!FileExists(args[1])) throw UserError("目录册文件不存在：" + args[1]);
   CatalogBook book;
   book.Load(AbsolutePath(args[1]));

@@ -131,6 +131,20 @@ std::string XmlText(const pugi::xml_document& document) {
   return out.str();
 }
 
+// The encoding a list declares, as pugixml reads it: UTF-8 when it declares none or
+// UTF-8, Latin-1 for ISO-8859-1; nothing for others, which are left alone.
+std::optional<pugi::xml_encoding> DeclaredEncoding(const std::string& text) {
+  const size_t end = text.find("?>");
+  if (text.compare(0, 5, "<?xml") != 0 || end == std::string::npos) return pugi::encoding_utf8;
+  const std::string declaration = ToUpperAscii(text.substr(0, end));
+  const size_t at = declaration.find("ENCODING=");
+  if (at == std::string::npos) return pugi::encoding_utf8;
+  const std::string name = declaration.substr(at + 10, declaration.find_first_of("\"'", at + 10) - at - 10);
+  if (name == "UTF-8" || name == "UTF8") return pugi::encoding_utf8;
+  if (name == "ISO-8859-1" || name == "LATIN1" || name == "ISO8859-1") return pugi::encoding_latin1;
+  return std::nullopt;
+}
+
 std::optional<std::string> MergeThunarActions(const std::string& existing,
                                               const std::string& launcher) {
   pugi::xml_document document;
@@ -138,8 +152,12 @@ std::optional<std::string> MergeThunarActions(const std::string& existing,
     FillThunarAction(document.append_child("actions").append_child("action"), launcher);
     return XmlText(document);
   }
-  // Not a list we understand: left as it is.
-  if (!document.load_buffer(existing.data(), existing.size(), pugi::parse_default | pugi::parse_declaration)) {
+  // Not a list we understand, or in an encoding we would not write back as it was:
+  // left as it is. The user's comments stay with their actions.
+  const auto encoding = DeclaredEncoding(existing);
+  if (!encoding || !document.load_buffer(existing.data(), existing.size(),
+                                         pugi::parse_default | pugi::parse_declaration | pugi::parse_comments,
+                                         *encoding)) {
     return std::nullopt;
   }
   pugi::xml_node actions = document.child("actions");
@@ -153,6 +171,12 @@ std::optional<std::string> MergeThunarActions(const std::string& existing,
     }
   }
   FillThunarAction(ours ? ours : actions.append_child("action"), launcher);
+  // Written back as UTF-8, which holds the caption and every character the list had;
+  // its declaration says so.
+  if (pugi::xml_node declaration = document.first_child();
+      declaration.type() == pugi::node_declaration && declaration.attribute("encoding")) {
+    declaration.attribute("encoding").set_value("UTF-8");
+  }
   return XmlText(document);
 }
 

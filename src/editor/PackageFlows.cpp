@@ -38,7 +38,7 @@ bool Refuse(Ui& ui, const std::string& text) {
 bool OpenPackage(EditorSession& session, const std::string& path) {
   Context& context = session.context;
   Ui& ui = context.ui;
-  const std::string tmp = context.appDir + "tmp/";
+  const std::string tmp = WithTrailingSlash(WorkingRoot(context.appDir));
   BusyCursor busy(ui);
   // Opening the package that is open here again unpacks it into the same folder.
   if (session.packagePath == path) session.packageLock.Release();

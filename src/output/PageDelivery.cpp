@@ -243,8 +243,8 @@ std::string DeliverPage(const CatalogPage& page, GeneratedPage& generated, Conte
 }
 
 std::string DeliverPreview(const GeneratedPage& page, Context& context) {
-  MakeFolder(WorkingRoot(context.appDir));
-  const std::string preview = context.appDir + "tmp/tmpfile.htm";
+  // In this program's own working folder: a second window's preview never replaces it.
+  const std::string preview = ProgramWorkFolder(WorkingRoot(context.appDir)) + "tmpfile.htm";
   MoveHtmlTo(page, preview);
   if (!context.shell.OpenPath(preview)) {
     context.ui.ShowMessage("预览", "无法打开浏览器显示预览页面。页面已生成，可以用浏览器打开它：\r\n" + preview,

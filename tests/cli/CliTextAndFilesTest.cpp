@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "base/Gb18030.h"
 #include "base/Paths.h"
@@ -164,6 +165,11 @@ TEST_F(Cli, ABookPackageIsUnpackedFirstAndWrittenBack) {
                              "”解开它"),
             std::string::npos)
       << refused.err;
+  // A page given for a book is named as a page, not as an empty book.
+  const CliRun page = Call({"book", Page(), "html"});
+  EXPECT_EQ(page.exit, 1);
+  EXPECT_NE(page.err.find("是目录页，不是目录册文件（.pgs）。输出一个目录页请用“pagora-cli output "), std::string::npos)
+      << page.err;
 
   const CliRun unpacked = Call({"unpack", package});
   ASSERT_EQ(unpacked.exit, 0) << unpacked.err;
@@ -248,6 +254,16 @@ TEST_F(Cli, TheReadmeListsEveryCommand) {
     EXPECT_NE(listed.find("\n  " + name + " "), std::string::npos) << name << " is missing from the README";
   }
   EXPECT_GT(commands, 15);
+  // And the README names nothing the program does not have.
+  std::set<std::string> known;
+  for (const std::string& line : SplitLines(help.out)) {
+    if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') known.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  for (const std::string& line : SplitLines(listed)) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_TRUE(known.count(name)) << "the README lists " << name << ", which the program lacks";
+  }
   EXPECT_EQ(Call({"--version"}).out, "pagora-cli " PAGORA_VERSION_FOR_TESTS "\n");
   const CliRun one = Call({"help", "quote-inquiry"});
   EXPECT_EQ(one.exit, 0);

@@ -70,6 +70,20 @@ TEST(FileManagerActions, EveryFileManagerGetsTheEntryAndTheUsersOwnStay) {
   EXPECT_EQ(again.find("pagora-create-catalog"), again.rfind("pagora-create-catalog"));
 }
 
+// The user's comments stay, a Latin-1 list keeps its characters (written back as UTF-8,
+// as its declaration then says), and a list in an encoding we do not read is left alone.
+TEST(FileManagerActions, ThunarsListKeepsItsCommentsAndEncoding) {
+  const std::string body = "<actions>\n<!-- my notes: keep this -->\n<action><name>Caf\xE9</name>"
+                           "<unique-id>1</unique-id></action>\n</actions>\n";
+  const auto latin = MergeThunarActions("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, "/x");
+  ASSERT_TRUE(latin);
+  EXPECT_NE(latin->find("<!-- my notes: keep this -->"), std::string::npos) << *latin;
+  EXPECT_NE(latin->find("<name>Café</name>"), std::string::npos) << *latin;
+  EXPECT_EQ(latin->rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << *latin;
+  EXPECT_NE(latin->find("<name>创建Catalog</name>"), std::string::npos);
+  EXPECT_FALSE(MergeThunarActions("<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + body, "/x"));
+}
+
 TEST(FileManagerActions, ThunarsSystemActionsStayAndAFileItCannotReadIsLeftAlone) {
   test::TempDir home;
   const UserFolders folders{home / "data", home / "config"};

@@ -148,7 +148,7 @@ TEST(GeneratePage, ZipHoldsThePageAndPicturesOnly) {
 TEST(GeneratePage, PreviewRefersToAbsolutePathsAndCopiesNothing) {
   GenerateFixture f;
   const std::string made = f.Generate(PageOutputRequest::Preview);
-  EXPECT_EQ(made, f.t.context.appDir + "tmp/tmpfile.htm");
+  EXPECT_EQ(made, ProgramWorkFolder(WorkingRoot(f.t.context.appDir)) + "tmpfile.htm");
   EXPECT_EQ(f.t.shell.opened, (std::vector<std::string>{made}));
   const Lines html = ReadTextFileStrict(made);
   EXPECT_NE(html[3].find("<img src=\"" + (f.work / "pics/a.jpg") + "\""), std::string::npos);

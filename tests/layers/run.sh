@@ -16,9 +16,15 @@ out=$(run) || { echo "includes of lower layers were refused: $out"; exit 1; }
 
 rm "$work/stamp"
 printf '#pragma once\n  #  include "output/MhtWriter.h"\n' >"$work/document/sub/Upward.h"
+printf '#include <editor/ProductGrid.h>\n#include "../../generate/Templates.h"\n#include <qpdf/QPDF.hh>\n' \
+  >"$work/document/Around.cpp"
 if out=$(run); then echo "an include of the output layer passed the document layer's check"; exit 1; fi
 expected='document/sub/Upward.h: #  include "output/MhtWriter.h"'
-grep -qF "$expected" <<<"$out" || { echo "the message does not name the include: $out"; exit 1; }
+for expected in "$expected" 'document/Around.cpp: #include <editor/ProductGrid.h>' \
+  'document/Around.cpp: #include "../../generate/Templates.h"'; do
+  grep -qF "$expected" <<<"$out" || { echo "the message does not name $expected: $out"; exit 1; }
+done
+if grep -qF qpdf <<<"$out"; then echo "a library's header was taken for a layer: $out"; exit 1; fi
 grep -qF 'The document layer may use document, platform, base only' <<<"$out" ||
   { echo "the message does not say what the layer may use: $out"; exit 1; }
 [ ! -f "$work/stamp" ] || { echo "a failed check left its stamp"; exit 1; }

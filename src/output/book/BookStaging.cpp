@@ -163,7 +163,7 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
   for (size_t k = 1; k <= count; ++k) {
     ui.ShowProgress(
         "总计：" + std::to_string(count) + " 个文件，正在处理第：" + std::to_string(k) + " 个",
-        int((50 / count) * k), 100);
+        int(50 * k / count), 100);
     const std::string entry = book.EntryPath(k - 1);
     if (!FileExists(entry)) continue;
     std::string name, label;
