@@ -7,6 +7,7 @@
 #include "base/TempFolder.h"
 #include "document/PagePaths.h"
 #include "output/OutputFolder.h"
+#include "output/OutputKinds.h"
 #include "output/PictureExport.h"
 #include "output/book/BookDeliveries.h"
 #include "output/book/BookStaging.h"
@@ -77,10 +78,7 @@ BookPlace PlaceOf(const CatalogBook& book, const BookOutputRequest& request,
 BookOutputResult OutputBook(const CatalogBook& book, const BookOutputRequest& request,
                             Context& context) {
   Ui& ui = context.ui;
-  const bool pictures = request.kind == BookOutputKind::JpgSingle ||
-                        request.kind == BookOutputKind::JpgPaged ||
-                        request.kind == BookOutputKind::Pdf || request.kind == BookOutputKind::PrintPdf;
-  if (pictures) RendererOf(context);  // before anything is generated
+  if (BookKindNeedsRenderer(request.kind)) RendererOf(context);  // before anything is generated
   if (request.currentPageModified &&
       !ui.AskYesNo("注意", "注意：在输出目录册时，没有保存的内容不会被输出，是否继续？",
                    MessageIcon::Warning)) {

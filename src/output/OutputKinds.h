@@ -20,6 +20,7 @@ struct OutputKind {
   std::optional<PageOutputRequest> page;   // a page delivered so
   PagePicture pagePicture = PagePicture::None;  // or drawn so
   std::optional<BookOutputKind> book;      // a book made so
+  bool renderer = false;                   // drawn by the web renderer (pictures, PDFs)
   // The captions of the window's output menus (null where a menu has no entry): the
   // output menu's page and book submenus, and the right-click menu's.
   const char* pageMenu = nullptr;
@@ -31,5 +32,7 @@ struct OutputKind {
 const std::vector<OutputKind>& OutputKinds();
 // The kind called `name`, or null.
 const OutputKind* OutputKindNamed(std::string_view name);
+// Whether a book of this kind is drawn by the web renderer.
+bool BookKindNeedsRenderer(BookOutputKind kind);
 
 }  // namespace pagora

@@ -16,6 +16,7 @@
 #include "base/TextFile.h"
 #include "base/ZipReader.h"
 #include "cli/CliFixture.h"
+#include "output/OutputKinds.h"
 #include "editor/BulkCommands.h"
 #include "support/TestFiles.h"
 
@@ -269,6 +270,21 @@ TEST_F(Cli, TheReadmeListsEveryCommand) {
   EXPECT_EQ(one.exit, 0);
   EXPECT_EQ(one.out.rfind("  quote-inquiry INQUIRY.csv", 0), 0u) << one.out;
   EXPECT_EQ(Call({"help", "nonsense"}).exit, 2);
+  // `output` and `book` name every kind of the table of output kinds, as a word.
+  const auto names = [](const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      const auto part = [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '-'; };
+      if ((at == 0 || !part(text[at - 1])) && (at + word.size() >= text.size() || !part(text[at + word.size()]))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const std::string outputHelp = Call({"help", "output"}).out, bookHelp = Call({"help", "book"}).out;
+  for (const OutputKind& kind : OutputKinds()) {
+    if (kind.page || kind.pagePicture != PagePicture::None) EXPECT_TRUE(names(outputHelp, kind.name)) << kind.name;
+    if (kind.book) EXPECT_TRUE(names(bookHelp, kind.name)) << kind.name;
+  }
   // And `fill` names every bulk command it runs.
   const std::string fill = Call({"help", "fill"}).out;
   for (const std::string& name : BulkCommandNames()) EXPECT_NE(fill.find(name), std::string::npos) << name;
