@@ -2,9 +2,10 @@
 # Installs into a temporary prefix and checks the desktop integration as a file
 # manager sees it: the entry is valid, the three file types are known by name (and a
 # page by its first line), and they open with the program.
-# usage: install_check.sh BUILD_DIR WORK_DIR
+# usage: install_check.sh BUILD_DIR PREFIX WORK_DIR (PREFIX: the one the build is
+# configured for, which the file managers' entries name)
 set -euo pipefail
-build=$1 work=$2
+build=$1 prefix=$2 work=$3
 rm -rf "$work"
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 share="$work/usr/share"
@@ -28,8 +29,11 @@ done
 # The file managers' entry "创建Catalog", where Nemo and Dolphin read system entries.
 launcher="$work/usr/bin/pagora-selection"
 [ -x "$launcher" ] || fail "bin/pagora-selection missing"
-grep -q "exec '$work/usr/bin/pagora' " "$launcher" || fail "the launcher does not start the installed pagora"
-grep -q "^Exec=\"$launcher\" %F$" "$share/nemo/actions/pagora-create-catalog.nemo_action" || fail "no Nemo action"
-grep -q "^Exec=\"$launcher\" %F$" "$share/kio/servicemenus/pagora-create-catalog.desktop" || fail "no Dolphin service menu"
+grep -q "exec '$prefix/bin/pagora' " "$launcher" || fail "the launcher does not start the installed pagora"
+grep -q "^Exec=\"$prefix/bin/pagora-selection\" %F$" "$share/nemo/actions/pagora-create-catalog.nemo_action" ||
+  fail "no Nemo action"
+grep -q "^Exec=\"$prefix/bin/pagora-selection\" %F$" "$share/kio/servicemenus/pagora-create-catalog.desktop" ||
+  fail "no Dolphin service menu"
+[ -x "$share/kio/servicemenus/pagora-create-catalog.desktop" ] || fail "the service menu is not executable"
 grep -q "pagora-selection" "$build/install_manifest.txt" || fail "the launcher is not in install_manifest.txt"
 echo "install check: ok"
