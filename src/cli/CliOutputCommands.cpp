@@ -90,7 +90,13 @@ int QuickCommand(const std::vector<std::string>& args, Context& context) {
   if (kind.empty()) throw UsageError("quick needs --kind");
   if (paths.empty()) throw UsageError("quick needs pictures or folders");
   const OutputKind& outputKind = PageKindNamed(kind);
-  if (!outputKind.page) throw UsageError("quick makes web outputs, not '" + kind + "'");
+  if (!outputKind.page) {
+    std::vector<std::string> made;
+    for (const OutputKind& other : OutputKinds()) {
+      if (other.page) made.push_back(other.name);
+    }
+    throw UsageError("quick makes " + Joined(made, ", ") + ", not '" + kind + "'");
+  }
   const PageOutputRequest request = *outputKind.page;
 
   PageSession session(context);

@@ -74,6 +74,7 @@ UserFolders UserFoldersFromEnvironment() {
           config && *config ? config : homeFolder + "/.config"};
 }
 
+// `program` is the program as the shell names it (quoted, or an expression).
 std::string LauncherScript(const std::string& program) {
   return std::string("#!/bin/sh\n") + "# " + kMark + ": " + kFileManagerCaption + " (" +
          kFileManagerHint + ").\n"
@@ -88,7 +89,7 @@ std::string LauncherScript(const std::string& program) {
          "    lines=\"$lines$path\n\"\n"
          "  done\n"
          "fi\n"
-         "exec " + ShellQuoted(program) + " \"$lines\"\n";
+         "exec " + program + " \"$lines\"\n";
 }
 
 std::string NemoAction(const std::string& launcher) {
@@ -198,7 +199,7 @@ InstalledActions InstallFileManagerActions(const std::string& program, const Use
   InstalledActions result;
   const std::string launcher = folders.dataHome + "/pagora/pagora-selection";
   // The entries start the launcher: a file of the user's in its place stops everything.
-  if (!WriteOurs(launcher, LauncherScript(program), true, result.written)) {
+  if (!WriteOurs(launcher, LauncherScript(ShellQuoted(program)), true, result.written)) {
     throw UserError("已有同名的文件，没有改动：" + launcher);
   }
   const std::string quotedLauncher = ShellQuoted(launcher);
@@ -245,12 +246,15 @@ std::vector<std::string> InstallSystemFileManagerActions(const std::string& inst
                                                          const std::string& installedShare,
                                                          const std::string& destination) {
   std::vector<std::string> written;
-  const std::string launcher = installedBin + "/pagora-selection";
-  WriteOurs(destination + launcher, LauncherScript(installedBin + "/pagora"), true, written);
+  // The launcher starts the program beside it, and the entries start the launcher by
+  // its name, from the system's PATH: the files hold no prefix, so one build serves
+  // any prefix and a package alike.
+  WriteOurs(destination + installedBin + "/pagora-selection",
+            LauncherScript("\"$(dirname \"$(readlink -f \"$0\")\")/pagora\""), true, written);
   WriteOurs(destination + installedShare + "/nemo/actions/pagora-create-catalog.nemo_action",
-            NemoAction(launcher), false, written);
+            NemoAction("pagora-selection"), false, written);
   WriteOurs(destination + installedShare + "/kio/servicemenus/pagora-create-catalog.desktop",
-            DolphinServiceMenu(launcher), true, written);
+            DolphinServiceMenu("pagora-selection"), true, written);
   return written;
 }
 

@@ -50,11 +50,11 @@ InstalledActions InstallFileManagerActions(const std::string& program, const Use
 // $XDG_CONFIG_DIRS, or /etc/xdg.
 std::vector<std::string> SystemConfigDirsFromEnvironment();
 
-// For `cmake --install`: the launcher beside the programs in `installedBin`, the Nemo
-// action and the Dolphin service menu in `installedShare`, where those file managers
-// read system-wide entries (Nautilus scripts and Thunar's actions are per user only).
-// The files are written below `destination` (DESTDIR, or empty); they name the
-// installed paths.
+// For installing: the launcher beside the programs in `installedBin`, the Nemo action
+// and the Dolphin service menu in `installedShare`, where those file managers read
+// system-wide entries (Nautilus scripts and Thunar's actions are per user only). The
+// files are written below `destination`; they name no prefix (the launcher starts the
+// pagora beside it, the entries the launcher from PATH), so the build makes them once.
 std::vector<std::string> InstallSystemFileManagerActions(const std::string& installedBin,
                                                          const std::string& installedShare,
                                                          const std::string& destination);
