@@ -2,6 +2,7 @@
 // unpacking, index.dat, the page or book it names. Whatever it holds, it is refused or
 // opened, and nothing appears outside the package's own unpack folder.
 
+#include <cstdio>
 #include <filesystem>
 
 #include "FuzzContext.h"
@@ -20,13 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenPackage(session, package);
   } catch (const UserError&) {
   }
-  // Only the unpack folder below AppDir/tmp may have been written.
+  // Only the unpack folder below AppDir/tmp may have been written, with its mark beside
+  // it and this program's working folder.
+  const std::string tmp = f.root + "app/tmp/";
   for (const auto& entry : fs::recursive_directory_iterator(f.root)) {
     const std::string path = entry.path().string();
-    if (path == package || path == f.root + "in" || path == f.root + "app" ||
-        path == f.root + "app/tmp" || path.rfind(f.root + "app/tmp/p", 0) == 0) {
+    if (path == package || path == f.root + "in" || path == f.root + "app" || path == f.root + "app/tmp" ||
+        path.rfind(tmp + "p", 0) == 0 || path.rfind(tmp + ".p", 0) == 0 || path.rfind(tmp + "run-", 0) == 0) {
       continue;
     }
+    std::fprintf(stderr, "written outside the package's folder: %s\n", path.c_str());
     __builtin_trap();
   }
   return 0;
