@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 constexpr const char* kMark = "pagora-file-manager-entry";
 constexpr const char* kThunarId = "pagora-create-catalog";
 
-// A path inside single quotes for sh.
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 // The Exec key of desktop files: reserved characters of the path escaped.
 std::string DesktopExecPath(const std::string& path) {
@@ -64,6 +52,19 @@ bool WriteOurs(const std::string& path, const std::string& text, bool executable
 }
 
 }  // namespace
+
+// A path inside single quotes for sh.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
 
 UserFolders UserFoldersFromEnvironment() {
   const char* home = std::getenv("HOME");

@@ -20,8 +20,11 @@ struct UserFolders {
 UserFolders UserFoldersFromEnvironment();
 
 // The launcher: a shell script that joins its arguments (made absolute) into one
-// argument of lines and starts `program` with it.
+// argument of lines and starts `program` with it, `program` as the shell reads it
+// (ShellQuoted(path), or an expression that finds the program).
 std::string LauncherScript(const std::string& program);
+// `text` as one word for the shell.
+std::string ShellQuoted(const std::string& text);
 // The Nemo action, the Dolphin service menu, Thunar's action: for `launcher`.
 std::string NemoAction(const std::string& launcher);
 std::string DolphinServiceMenu(const std::string& launcher);

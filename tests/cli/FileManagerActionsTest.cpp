@@ -128,7 +128,7 @@ TEST(FileManagerActions, TheLauncherHandsEveryPathInOneArgumentOfLines) {
   test::WriteBytes(program, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/got\"\n");
   chmod(program.c_str(), 0755);
   const std::string launcher = dir / "launcher";
-  test::WriteBytes(launcher, LauncherScript(program));
+  test::WriteBytes(launcher, LauncherScript(ShellQuoted(program)));
   chmod(launcher.c_str(), 0755);
   test::MakeFolder(dir / "相册");
 
