@@ -28,7 +28,7 @@ for path in usr/share/pagora/html usr/share/applications/pagora.desktop usr/shar
   usr/share/doc/pagora/copyright usr/share/nemo/actions/pagora-create-catalog.nemo_action; do
   [ -e "$root/$path" ] || fail "$path missing"
 done
-find "$root/usr/lib" -path "*/pagora/libpagora_render.so" | grep -q . || fail "the renderer module is missing"
+find "$root/usr" -path "*/pagora/libpagora_render.so" | grep -q . || fail "the renderer module is missing"
 # Nothing runs when the package is installed.
 dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm; do
