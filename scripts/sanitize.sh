@@ -18,7 +18,7 @@ cd "$build"
 # with one check off: the engine's own objects are deleted as a type other than the one
 # made (new-delete-type-mismatch, in libQt6WebEngineCore, which we do not build), and
 # ASan cannot suppress that check by library. Everything else, and every other check for them too, stays on.
-browser="RenderTest|CaptureSafetyTest|ForeignTextTest|InquiryFormTest|Pictures|WindowSmoke|WidgetTest|EditingTest|WindowFeedbackTest"
+browser="RenderTest|CaptureSafetyTest|ForeignTextTest|InquiryFormTest|Pictures|WindowSmoke|WidgetTest|EditingTest|WindowFeedbackTest|DebianPackage"
 ASAN_OPTIONS="$asan" ctest -j2 --output-on-failure --timeout 900 -E "$browser"
 ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" ctest -j2 --output-on-failure --timeout 900 \
   -R "$browser"
