@@ -80,19 +80,22 @@ std::optional<fs::file_time_type> FirstCopyTime(const std::vector<std::string>& 
   return first;
 }
 
-void Copy(const fs::path& from, const fs::path& to) {
+void MakeDataFolder(const fs::path& folder) {
   std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  if (error) throw UserError("无法准备数据文件夹“" + to.parent_path().string() + "”：" + SystemErrorText(error));
+  fs::create_directories(folder, error);
+  if (error) throw UserError("无法准备数据文件夹“" + folder.string() + "”：" + SystemErrorText(error));
+}
+
+void Copy(const fs::path& from, const fs::path& to) {
+  MakeDataFolder(to.parent_path());
   ReplaceFileWithCopy(from.string(), to.string());
 }
 
 }  // namespace
 
 void SyncShippedData(const std::string& installed, const std::string& userDir) {
+  MakeDataFolder(userDir);
   std::error_code error;
-  fs::create_directories(userDir, error);
-  if (error) throw UserError("无法准备数据文件夹“" + userDir + "”：" + SystemErrorText(error));
   const std::string recordPath = WithTrailingSlash(userDir) + kShippedRecordFile;
   const bool earlierLayout = !FileExists(recordPath) && FolderExists(WithTrailingSlash(userDir) + "html");
   Record record = ReadRecord(recordPath);

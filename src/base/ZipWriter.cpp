@@ -221,16 +221,17 @@ std::string Zip64Field(const std::vector<uint64_t>& values) {
 uint32_t Clipped(uint64_t v) { return v >= kZip32Limit ? uint32_t(kZip32Limit) : uint32_t(v); }
 
 // The fields the local and the central header share, from "version needed" on, with
-// the length of the extra field that follows the name.
-void PutCommonFields(std::string& h, const Planned& p, bool zip64, uint32_t sizeLimit, size_t extra) {
+// the length of the extra field that follows the name. A size too large for its field,
+// or both when `sizesInExtra`, stands in the ZIP64 field instead.
+void PutCommonFields(std::string& h, const Planned& p, bool zip64, bool sizesInExtra, size_t extra) {
   Put16(h, zip64 ? 45 : 20);  // version needed
   Put16(h, 0x0800);           // names are UTF-8
   Put16(h, p.store ? 0 : 8);
   Put16(h, p.time);
   Put16(h, p.date);
   Put32(h, p.crc);
-  Put32(h, PackedSize(p) >= sizeLimit ? uint32_t(kZip32Limit) : uint32_t(PackedSize(p)));
-  Put32(h, p.size >= sizeLimit ? uint32_t(kZip32Limit) : uint32_t(p.size));
+  Put32(h, sizesInExtra ? uint32_t(kZip32Limit) : Clipped(PackedSize(p)));
+  Put32(h, sizesInExtra ? uint32_t(kZip32Limit) : Clipped(p.size));
   Put16(h, uint32_t(p.entry->name.size()));
   Put16(h, uint32_t(extra));
 }
@@ -241,7 +242,7 @@ std::string LocalHeader(const Planned& p) {
   std::string h;
   Put32(h, 0x04034b50);
   // Both sizes move to the ZIP64 field together.
-  PutCommonFields(h, p, zip64, zip64 ? 0 : uint32_t(kZip32Limit), extra.size());
+  PutCommonFields(h, p, zip64, zip64, extra.size());
   return h + p.entry->name + extra;
 }
 
@@ -254,7 +255,7 @@ std::string CentralHeader(const Planned& p) {
   std::string h;
   Put32(h, 0x02014b50);
   Put16(h, large.empty() ? 0x0314 : 0x032D);  // made by: Unix, 2.0 (4.5 with ZIP64)
-  PutCommonFields(h, p, !large.empty(), uint32_t(kZip32Limit), extra.size());
+  PutCommonFields(h, p, !large.empty(), false, extra.size());
   Put16(h, 0);  // comment
   Put16(h, 0);  // disk
   Put16(h, 0);  // internal attributes
