@@ -136,11 +136,13 @@ TEST(SharedFolder, TwoPagesOfOneNumberKeepTheirOutputs) {
     }
     // Page A again: its own files, under their own names.
     EXPECT_EQ(output(f.work / "A.pgt", f.work / "a.jpg", kind), first);
+    // Made again, A's file may carry a later time: C's next output must leave it so.
+    const std::string againBytes = test::ReadBytes(first);
     // Page A out of sight (on a colleague's computer, renamed): its catalog is still
     // in use, and C's next output keeps its hands off it.
     fs::rename(f.work / "A.pgt", f.work / "A-renamed.pgt");
     EXPECT_EQ(output(f.work / "C.pgt", f.work / "c.jpg", kind), second);
-    EXPECT_EQ(test::ReadBytes(first), firstBytes);
+    EXPECT_EQ(test::ReadBytes(first), againBytes);
     fs::rename(f.work / "A-renamed.pgt", f.work / "A.pgt");
   }
   EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
