@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer and
-# libFuzzer) and runs each for SECONDS (default 120) or RUNS executions (default 10
-# million), whichever comes first, seeded from fuzz/seeds/. Prints each target's
+# Builds the fuzz targets in the sanitizer build (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer and libFuzzer) and runs each for SECONDS (default 120) or
+# RUNS executions (default 10 million), whichever comes first, seeded from fuzz/seeds/. Prints each target's
 # executions; a crash stops the script with the fuzzer's report and its input saved.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,12 +10,9 @@ runs=${2:-10000000}
 targets=(page_fuzzer image_fuzzer template_fuzzer zip_fuzzer book_fuzzer text_files_fuzzer
   package_fuzzer gif_fuzzer clipboard_fuzzer bulk_fuzzer)
 bash "$root/scripts/setup.sh" fuzz
-build="$root/build-fuzz"
-flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -g -O1"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DPAGORA_BUILD_FUZZ=ON -DPAGORA_BUILD_TESTS=OFF -DPAGORA_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]}"
+# The sanitizer build serves the fuzz targets too (the "asan" preset: clang, with the
+# coverage libFuzzer needs in every object); scripts/sanitize.sh runs the tests from it.
+build=$(bash "$root/scripts/sanitizer-build.sh" "${targets[@]}")
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs them. Reports inside the browser library, which we do not build,
-# are suppressed by scripts/sanitizers/; nothing of ours is.
+# Builds every test and fuzz target with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/, runs the tests, then runs each fuzz
+# target on its seeds for FUZZ_SECONDS (default 30; 0 skips them). Reports inside the
+# browser library, which we do not build, are suppressed by scripts/sanitizers/;
+# nothing of ours is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-build="$root/build-asan"
-# The compiler and linker flags are the "asan" preset's (CMakePresets.json).
-(cd "$root" && cmake --preset asan >/dev/null)
-cmake --build "$build" -j2
+bash "$root/scripts/setup.sh" fuzz
+build=$(bash "$root/scripts/sanitizer-build.sh")
 supp="$root/scripts/sanitizers"
 asan="detect_leaks=1:halt_on_error=1:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
@@ -17,8 +16,12 @@ cd "$build"
 # The tests that start the browser engine (the main window makes its renderer) run
 # with one check off: the engine's own objects are deleted as a type other than the one
 # made (new-delete-type-mismatch, in libQt6WebEngineCore, which we do not build), and
-# ASan cannot suppress that check by library. Everything else, and every other check for them too, stays on.
+# ASan cannot suppress that check by library. Everything else, and every other check
+# for them too, stays on.
 browser="RenderTest|CaptureSafetyTest|ForeignTextTest|InquiryFormTest|Pictures|WindowSmoke|WidgetTest|EditingTest|WindowFeedbackTest|DebianPackage"
 ASAN_OPTIONS="$asan" ctest -j2 --output-on-failure --timeout 900 -E "$browser"
 ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" ctest -j2 --output-on-failure --timeout 900 \
   -R "$browser"
+cd "$root"
+seconds=${FUZZ_SECONDS:-30}
+[ "$seconds" -gt 0 ] && bash fuzz/run.sh "$seconds"

@@ -16,7 +16,7 @@ using Args = std::vector<std::string>;
 
 // The text before the options and after the commands in the usage.
 const char* const kUsageHead =
-    "usage: pagora-cli [--appdir DIR] [--yes] [--inquiry] COMMAND ARGS...\n"
+    "usage: pagora-cli [--appdir DIR] [--yes] [--inquiry] [--pictures SIZE] COMMAND ARGS...\n"
     "       pagora-cli --version | --help | --man\n"
     "\n";
 const char* const kUsageFoot =
@@ -54,6 +54,12 @@ const std::vector<CliOption>& CliOptions() {
        "                                inquiry form: the customer enters quantities, sees the\n"
        "                                totals and sends the inquiry by mail or as a CSV file;\n"
        "                                other outputs say where the form can be used\n"},
+      {"--pictures SIZE",
+       "  --pictures SIZE               the size of the pictures in the web outputs (html, zip,\n"
+       "                                mht, chm, exe, books): original (as they are, the\n"
+       "                                default), web (twice the size the page shows them,\n"
+       "                                at most 1600 pixels, without the photos' metadata) or\n"
+       "                                mail (at most 1024 pixels, the catalog near 20 MB)\n"},
       {"--version", "  --version                     print the version and end\n"},
       {"--help", "  --help                        print this text and end\n"},
       {"--man", "  --man                         print the manual page (roff) and end\n"},

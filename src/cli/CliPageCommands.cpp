@@ -87,7 +87,8 @@ int WriteField(CatalogPage& page, ProductGrid& grid, Context& context, int n, It
                     "个），只能写入现有的商品或在末尾添加一个。");
   }
   if (n > grid.ItemCount()) grid.AppendItemRows();
-  const auto [column, row] = ProductGrid::CellOfField(field, n);
+  const auto cell = ProductGrid::CellOfField(field, n);
+  const int column = cell.first, row = cell.second;
   auto write = [&] {
     grid.SetCellText(column, row, value);
     return grid.WriteCellToPage(column, row);

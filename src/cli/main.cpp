@@ -15,6 +15,7 @@
 #include "cli/CliManPage.h"
 #include "cli/CliUi.h"
 #include "cli/Modules.h"
+#include "output/WebPictures.h"
 #include "platform/LinuxShell.h"
 
 int main(int argc, char** argv) {
@@ -23,12 +24,21 @@ int main(int argc, char** argv) {
   std::string appDir;
   bool answerYes = false;
   bool inquiry = false;
+  PictureSizing pictures = PictureSizing::Original;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--yes" && args.empty()) {
       answerYes = true;
     } else if (arg == "--inquiry" && args.empty()) {
       inquiry = true;
+    } else if (arg == "--pictures" && args.empty()) {
+      const auto chosen = i + 1 < argc ? PictureSizingNamed(argv[i + 1]) : std::nullopt;
+      if (!chosen) {
+        std::cerr << "--pictures needs original, web or mail\n" << CliUsage();
+        return kExitUsage;
+      }
+      pictures = *chosen;
+      ++i;
     } else if (arg == "--appdir" && args.empty()) {
       if (++i >= argc) {
         std::cerr << "--appdir needs a folder\n" << CliUsage();
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
                     shell};
     context.renderers = &renderers;
     context.inquiryForm = inquiry;
+    context.pictureSizing = pictures;
     return RunCliCommand(args, context, answerYes);
   } catch (const UsageError& error) {
     std::cerr << "pagora-cli: " << error.what() << "\n\n" << CliUsage();

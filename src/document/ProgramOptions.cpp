@@ -8,17 +8,17 @@
 
 namespace pagora {
 
-bool ReadProgramOption(const std::string& appDir, const char* key) {
+std::string ReadProgramText(const std::string& appDir, const char* key) {
   const std::string path = appDir + kProgramOptionsFile;
-  if (!FileExists(path)) return false;
+  if (!FileExists(path)) return {};
   try {
-    return Trim(ValueOfKey(ReadTextLines(path).lines, key)) == "1";
+    return std::string(Trim(ValueOfKey(ReadTextLines(path).lines, key)));
   } catch (const UserError&) {
-    return false;  // an unreadable options file leaves every option off
+    return {};  // an unreadable options file leaves every option as it starts
   }
 }
 
-void WriteProgramOption(const std::string& appDir, const char* key, bool on) {
+void WriteProgramText(const std::string& appDir, const char* key, const std::string& value) {
   const std::string path = appDir + kProgramOptionsFile;
   Lines lines;
   if (FileExists(path)) {
@@ -27,7 +27,7 @@ void WriteProgramOption(const std::string& appDir, const char* key, bool on) {
     } catch (const UserError&) {
     }
   }
-  const std::string line = std::string(key) + "=" + (on ? "1" : "0");
+  const std::string line = std::string(key) + "=" + value;
   bool replaced = false;
   for (std::string& existing : lines) {
     if (!replaced && StartsWith(existing, std::string(key) + "=")) {
@@ -37,6 +37,14 @@ void WriteProgramOption(const std::string& appDir, const char* key, bool on) {
   }
   if (!replaced) lines.push_back(line);
   WriteTextLines(path, lines);
+}
+
+bool ReadProgramOption(const std::string& appDir, const char* key) {
+  return ReadProgramText(appDir, key) == "1";
+}
+
+void WriteProgramOption(const std::string& appDir, const char* key, bool on) {
+  WriteProgramText(appDir, key, on ? "1" : "0");
 }
 
 }  // namespace pagora

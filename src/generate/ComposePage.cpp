@@ -71,6 +71,7 @@ struct ItemTableSource {
   const std::string& templateName;
   const std::string& language;
   const PathStyle& style;
+  PictureShown styledPictures;  // the head's stylesheets' bounds on item pictures
 };
 
 // One table per item, from one skeleton, each written out as it is made; with the
@@ -80,7 +81,7 @@ void WriteItemTables(TextFileWriter& html, int count, const CatalogPage& page, C
                      InquiryForm inquiry) {
   Ui& ui = context.ui;
   const ItemTable table = BuildItemTable(context.appDir, source.templateName, source.language);
-  ItemRenderer renderer(page, context.appDir, source.style, table, files);
+  ItemRenderer renderer(page, context.appDir, source.style, table, files, source.styledPictures);
   int shown = -1;
   for (int i = 1; i <= count; ++i) {
     const int position = 30 + int(std::lround(50.0 * i / count));
@@ -177,8 +178,9 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   TextFileWriter html(generated.htmlFile, true);
   WriteLines(html, head);
   if (count > 0) {
-    WriteItemTables(html, count, page, context, ItemTableSource{templateName, language, style}, values,
-                    PageFiles{names, generated.copies}, inquiry);
+    const ItemTableSource source{templateName, language, style, StyledPictureBounds(head)};
+    WriteItemTables(html, count, page, context, source, values,
+                    PageFiles{names, generated.copies, &generated.pictures}, inquiry);
   }
   // The inquiry form after the items, whatever the template's head and foot hold.
   if (inquiry != InquiryForm::None) {

@@ -7,6 +7,7 @@
 #include "generate/InquiryForm.h"
 #include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
+#include "generate/PictureDisplay.h"
 
 namespace pagora {
 
@@ -24,6 +25,7 @@ struct GeneratedPage {
   std::shared_ptr<TempFolder> work;
   std::string htmlFile;
   CopyList copies;                 // pictures and sounds the page uses, with their output names
+  PicturesShown pictures;          // how large the page shows each item picture
   std::string number;              // {Catalog编号}: names the output files
   std::string language;            // the language the run used ("中文" when it was made so)
   std::string pageDir;             // PAGEDIR, the book's folder, or the caller's private folder

@@ -41,14 +41,15 @@ std::string ResolvePicturePath(const PagePathResolver& paths, const CatalogPage&
 }
 
 ItemRenderer::ItemRenderer(const CatalogPage& page, std::string appDir, PathStyle style,
-                           const ItemTable& table, PageFiles files)
+                           const ItemTable& table, PageFiles files, PictureShown styled)
     : page_(page),
       paths_(page, appDir),
       appDir_(std::move(appDir)),
       style_(style),
       picture_(ParseAreaSpec(table.pictureArea)),
       descriptionText_(ParseAreaSpec(table.descriptionArea).text),
-      files_(files) {}
+      files_(files),
+      styled_(styled) {}
 
 std::string ItemRenderer::RenderItemPlaceholder(int n, std::string_view name) {
   if (name == "{序号}") return std::to_string(n);
@@ -116,6 +117,22 @@ std::string ItemRenderer::LimitedWidth(const std::string& full) const {
   return " width=" + std::to_string(std::max(1L, std::lround(size->width * scale)));
 }
 
+PictureShown ItemRenderer::ShownBox() const {
+  PictureShown box;
+  if (picture_[1] > 0 || picture_[2] > 0) {
+    box.width = int(std::min<uint32_t>(picture_[1], 1 << 16));
+    box.height = int(std::min<uint32_t>(picture_[2], 1 << 16));
+  } else {
+    box.width = int(std::min<uint32_t>(picture_[3], 1 << 16));
+    box.height = int(std::min<uint32_t>(picture_[4], 1 << 16));
+  }
+  // The stylesheet's max-width and max-height hold whatever the attributes say.
+  box.width = TighterBound(box.width, styled_.width);
+  box.height = TighterBound(box.height, styled_.height);
+  box.linked = picture_.text == kPictureItselfLink;
+  return box;
+}
+
 std::string ItemRenderer::PictureHtml(size_t header) {
   const Lines& text = page_.Text();
   if (header + 1 >= text.size()) return {};
@@ -128,8 +145,10 @@ std::string ItemRenderer::PictureHtml(size_t header) {
   if (path.empty()) return {};
   const std::string full = ResolvePicturePath(paths_, page_, path);
   const std::string name = files_.Use(full);
+  if (files_.shown) NoteShown(*files_.shown, full, ShownBox());
 
-  std::string html = "<img src=\"" + SourceOf(full, name, style_) + "\" border=0";
+  const std::string source = SourceOf(full, name, style_);
+  std::string html = "<img src=\"" + source + "\" border=0";
   if (picture_[1] > 0) html += " width=" + std::to_string(picture_[1]);
   if (picture_[2] > 0) html += " height=" + std::to_string(picture_[2]);
   html += LimitedWidth(full);
@@ -138,7 +157,9 @@ std::string ItemRenderer::PictureHtml(size_t header) {
   html += ">";
   if (!picture_.text.empty()) {
     const std::string target = picture_[10] == 0 ? " target=\"_blank\"" : "";
-    html = "<a href=\"" + picture_.text + "\"" + target + ">" + html + "</a>";
+    // "{PP图片}" links the picture to itself, for a look at it large.
+    const std::string& link = picture_.text == kPictureItselfLink ? source : picture_.text;
+    html = "<a href=\"" + link + "\"" + target + ">" + html + "</a>";
   }
   return html;
 }

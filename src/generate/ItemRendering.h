@@ -8,6 +8,7 @@
 #include "document/PagePaths.h"
 #include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
+#include "generate/PictureDisplay.h"
 #include "generate/Templates.h"
 
 namespace pagora {
@@ -22,8 +23,9 @@ std::string ResolvePicturePath(const CatalogPage& page, const std::string& appDi
 // Answers the placeholders of an item table from the item's block of the page text.
 class ItemRenderer {
  public:
+  // `styled`: the bounds the page's stylesheets put on item pictures.
   ItemRenderer(const CatalogPage& page, std::string appDir, PathStyle style, const ItemTable& table,
-               PageFiles files);
+               PageFiles files, PictureShown styled = {});
 
   // "{序号}", "{PP图片}", "{PP描述}", a field's value ("{编号}") or label ("{$编号}"),
   // or a raw field key; empty for anything the block does not hold.
@@ -35,6 +37,9 @@ class ItemRenderer {
  private:
   std::string PictureHtml(size_t header);
   std::string LimitedWidth(const std::string& full) const;
+  // The box the page shows the picture in: the area's size or limits within the
+  // stylesheet's bounds.
+  PictureShown ShownBox() const;
   std::string FieldPart(size_t header, std::string_view key, bool label) const;
   // What follows the "=" of the first line after the header that starts with `key`.
   std::optional<std::string_view> FieldLine(size_t header, std::string_view key) const;
@@ -46,6 +51,7 @@ class ItemRenderer {
   AreaSpec picture_;
   std::string descriptionText_;
   PageFiles files_;
+  PictureShown styled_;
 };
 
 }  // namespace pagora

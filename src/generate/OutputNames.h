@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace pagora {
+#include "generate/PictureDisplay.h"
 
-class Ui;
+namespace pagora {
 
 class Ui;
 
@@ -74,6 +74,8 @@ std::string NumberedName(const std::string& name, int n);
 struct PageFiles {
   OutputNames& names;
   CopyList& copies;
+  // How large the page shows its item pictures, by source (none kept when null).
+  PicturesShown* shown = nullptr;
   // The output name of `source`, which joins the page's copies the first time.
   std::string Use(const std::string& source);
 };

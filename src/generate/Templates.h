@@ -80,6 +80,9 @@ struct AreaSpec {
 };
 AreaSpec ParseAreaSpec(std::string_view text);
 std::string FormatAreaSpec(const AreaSpec& area);
+// The link address of a picture area that opens the picture itself (shown large).
+inline constexpr std::string_view kPictureItselfLink = "{PP图片}";
+
 // The area a new picture area starts with: 0,0,0,0,6,8,0,0,1,0 and no text.
 AreaSpec DefaultAreaSpec();
 

@@ -1,5 +1,6 @@
 #include "output/GeneratePage.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "base/Paths.h"
@@ -10,6 +11,7 @@
 #include "generate/ComposePage.h"
 #include "output/OutputFolder.h"
 #include "output/PageDelivery.h"
+#include "output/WebPictures.h"
 #include "platform/Context.h"
 
 namespace pagora {
@@ -25,6 +27,12 @@ class ProgressScope {
  private:
   Ui& ui_;
 };
+
+uintmax_t FileSizeOr0(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
 
 std::string OutFolder(const CatalogPage& page, const std::string& appDir) {
   std::string out(page.GetSetting("{输出目录}"));
@@ -100,9 +108,10 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   // file has is not given to a different picture.
   const bool folderOutput =
       folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
+  const bool sized = context.pictureSizing != PictureSizing::Original && ModeCarriesSizedPictures(mode);
   OutputNames ownNames(
       folderOutput ? OutputNames::Refusal([&](const std::string& name, const std::string& source) {
-        return folder->Refuses("images/" + name, source);
+        return folder->Refuses("images/" + name, source, sized);
       })
                    : OutputNames::Refusal());
   if (mode == OutputMode::Chm) ownNames.Reserve("tmpfile.htm");
@@ -114,6 +123,12 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   generated.privateFolder = !request.privateFolder.empty();
   generated.folder = folder ? &*folder : nullptr;
   generated.names = &names;
+  if (inBook) {
+    if (request.bookPictures) NoteAllShown(*request.bookPictures, generated.pictures);
+  } else if (sized) {
+    SizePictures(generated.copies, generated.pictures, context.pictureSizing,
+                 FileSizeOr0(generated.htmlFile), context.appDir, ui);
+  }
   if (folder && mode == OutputMode::Html) CopyPictures(generated, ui);
   progress.Step("后期处理***", 90);
   const std::string result = DeliverPage(page, generated, context);

@@ -21,6 +21,8 @@ struct PageGenerationRequest {
   std::string baseFolder;
   OutputNames* bookNames = nullptr;
   std::string bookPageName;
+  // A book's record of how large its pages show their pictures (the book sizes them).
+  PicturesShown* bookPictures = nullptr;
   // A temporary folder of the caller's that receives the output instead of PAGEDIR
   // (pictures are linked beside an HTML page there); OUT is not consulted.
   std::string privateFolder;

@@ -215,7 +215,9 @@ bool OutputFolder::AskReplace(const std::string& relative) {
   return true;
 }
 
-bool OutputFolder::Refuses(const std::string& relative, const std::string& source) {
+bool OutputFolder::Refuses(const std::string& relative, const std::string& source, bool remade) {
+  std::error_code same;
+  if (remade && fs::equivalent(folder_ + relative, source, same)) return true;
   const State state = StateOf(relative, source);
   if (state == State::Others) return true;  // another page's picture: the next name
   if (state != State::Users) return false;

@@ -55,8 +55,10 @@ class OutputFolder {
   const std::string& Path() const { return folder_; }
 
   // For the output's names: true when `relative` cannot be given to `source` because a
-  // different file of the user's is there and the user keeps it.
-  bool Refuses(const std::string& relative, const std::string& source);
+  // different file of the user's is there and the user keeps it. `remade`: the output
+  // writes a file made from `source` (a picture scaled for the web), which never takes
+  // the place of `source` itself, unasked.
+  bool Refuses(const std::string& relative, const std::string& source, bool remade = false);
 
   // The name under which one of the output's own files (an archive, the page) goes:
   // `relative`, or a numbered one when the user keeps a file of that name.

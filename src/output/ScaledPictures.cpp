@@ -1,12 +1,10 @@
 #include "output/ScaledPictures.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "base/AtomicFile.h"
 #include "base/ImageCodecs.h"
+#include "base/Parallel.h"
 #include "base/PictureOrientation.h"
 #include "base/UserError.h"
 
@@ -44,33 +42,8 @@ ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight)
 std::vector<ScaledPicture> ScalePictures(const std::vector<std::string>& paths, int maxWidth,
                                          int maxHeight, const std::function<void(size_t)>& done) {
   std::vector<ScaledPicture> thumbnails(paths.size());
-  std::atomic<size_t> next{0};
-  std::mutex mutex;
-  size_t finished = 0;
-  auto work = [&] {
-    for (size_t i = next++; i < paths.size(); i = next++) {
-      ScaledPicture made = ScalePicture(paths[i], maxWidth, maxHeight);
-      std::lock_guard lock(mutex);
-      thumbnails[i] = std::move(made);
-      ++finished;
-    }
-  };
-  const size_t helpers =
-      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, paths.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  // This thread works too, and reports between pictures.
-  for (size_t i = next++; i < paths.size(); i = next++) {
-    ScaledPicture made = ScalePicture(paths[i], maxWidth, maxHeight);
-    std::unique_lock lock(mutex);
-    thumbnails[i] = std::move(made);
-    ++finished;
-    const size_t now = finished;
-    lock.unlock();
-    if (done) done(now);
-  }
-  for (std::thread& thread : threads) thread.join();
-  if (done) done(paths.size());
+  ForEachOnEveryCore(
+      paths.size(), [&](size_t i) { thumbnails[i] = ScalePicture(paths[i], maxWidth, maxHeight); }, done);
   return thumbnails;
 }
 

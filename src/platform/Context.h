@@ -11,6 +11,10 @@ namespace pagora {
 
 class TChmCompiler;
 
+// The size of the pictures a web output carries (the program's option, chosen per run):
+// as the user's files are, or scaled for a browser or for a mail.
+enum class PictureSizing { Original, Web, Mail };
+
 // What a core operation needs of the outside world.
 struct Context {
   Ui& ui;
@@ -22,6 +26,7 @@ struct Context {
   HtmlRendererFactory* renderers = nullptr;
   // The web outputs carry the inquiry form ("带询价单功能", the program's option).
   bool inquiryForm = false;
+  PictureSizing pictureSizing = PictureSizing::Original;
   // The CHM compiler; null for the program's own writer of the format.
   TChmCompiler* chmCompiler = nullptr;
 };

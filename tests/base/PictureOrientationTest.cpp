@@ -10,21 +10,8 @@
 namespace pagora {
 namespace {
 
-// An APP1 Exif segment with one orientation entry, little- or big-endian.
-std::string ExifSegment(int orientation, bool little) {
-  auto u16 = [&](uint32_t v) {
-    return little ? std::string{char(v & 0xFF), char(v >> 8)} : std::string{char(v >> 8), char(v & 0xFF)};
-  };
-  auto u32 = [&](uint32_t v) { return little ? u16(v & 0xFFFF) + u16(v >> 16) : u16(v >> 16) + u16(v & 0xFFFF); };
-  const std::string tiff = std::string(little ? "II" : "MM") + u16(42) + u32(8) + u16(1) + u16(0x0112) +
-                           u16(3) + u32(1) + u16(uint32_t(orientation)) + u16(0) + u32(0);
-  const std::string body = std::string("Exif\0\0", 6) + tiff;
-  return std::string("\xFF\xE1", 2) + char((body.size() + 2) >> 8) + char((body.size() + 2) & 0xFF) + body;
-}
-
-std::string WithExif(const std::string& jpeg, const std::string& segment) {
-  return jpeg.substr(0, 2) + segment + jpeg.substr(2);
-}
+using test::ExifSegment;
+using test::WithExif;
 
 TEST(PictureOrientation, TheTagAsCamerasWriteItAndDamagedOnes) {
   const std::string jpeg = EncodeJpeg(RgbImage::Blank(8, 4), 80);

@@ -91,6 +91,10 @@ void WriteGif(const std::string& path, int width, int height);
 // A PNG of the gradient: RGB, or RGBA whose left half is fully transparent.
 std::string EncodePng(int width, int height, bool alpha = false);
 void WritePng(const std::string& path, int width, int height, bool alpha = false);
+// An APP1 Exif segment with one orientation entry, little- or big-endian, and a JPEG
+// with it after its start marker.
+std::string ExifSegment(int orientation, bool little);
+std::string WithExif(const std::string& jpeg, const std::string& segment);
 // An uncompressed 24-bit bottom-up bitmap.
 void WriteBmp24(const std::string& path, const RgbImage& image);
 

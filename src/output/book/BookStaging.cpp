@@ -11,6 +11,7 @@
 #include "output/CompanionFolders.h"
 #include "output/GeneratePage.h"
 #include "output/OutputFolder.h"
+#include "output/WebPictures.h"
 #include "platform/Context.h"
 
 namespace fs = std::filesystem;
@@ -74,10 +75,10 @@ void WriteNavigation(StagedBook& staged, const BookPlace& place, BookOutputKind 
 // images/: the pictures of every page and the book's other files, one name each; none
 // takes the navigation's names, nor, in a folder output, a name a file of the user's
 // there has.
-OutputNames ImageNames(const StagedBook& staged, bool folderKind, OutputFolder& destination) {
+OutputNames ImageNames(const StagedBook& staged, bool folderKind, bool sized, OutputFolder& destination) {
   OutputNames names(
-      folderKind ? OutputNames::Refusal([&destination](const std::string& name, const std::string& source) {
-        return destination.Refuses("images/" + name, source);
+      folderKind ? OutputNames::Refusal([&destination, sized](const std::string& name, const std::string& source) {
+        return destination.Refuses("images/" + name, source, sized);
       })
                  : OutputNames::Refusal());
   for (const std::string& own : {staged.left, staged.control, std::string("left.htm"),
@@ -98,6 +99,17 @@ OutputNames PackageRootNames(const std::string& bookName) {
   return names;
 }
 
+// What the files below `folder` take together (the book's pages and navigation).
+uintmax_t FolderBytes(const std::string& folder) {
+  uintmax_t total = 0;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored)) total += entry.file_size(ignored);
+  }
+  return total;
+}
+
 // A page of the book as generated into the stage.
 struct StagedPage {
   std::string name;   // its file's name there
@@ -108,7 +120,8 @@ struct StagedPage {
 // as `packageName`), named by the book's `names`. Empty when its output was refused.
 std::optional<StagedPage> StagePage(const std::string& entry, const BookOutputRequest& request,
                                      const std::string& stage, OutputNames& names,
-                                     const std::string& packageName, Context& context) {
+                                     const std::string& packageName, PicturesShown& pictures,
+                                     Context& context) {
   CatalogPage page;
   page.LoadText(entry);
   page.SetPath(entry);
@@ -118,6 +131,7 @@ std::optional<StagedPage> StagePage(const std::string& entry, const BookOutputRe
   generation.request = packageName.empty() ? PageOutputRequest::Html : PageOutputRequest::PackageSource;
   generation.baseFolder = stage;
   generation.bookNames = &names;
+  generation.bookPictures = &pictures;
   // The book's pages carry the inquiry form where a browser opens them.
   generation.scriptsRun = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
                           request.kind == BookOutputKind::Preview;
@@ -153,7 +167,10 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
     staged.control = FileNameOf(destination.Claim("images/" + staged.control));
     staged.index = destination.Claim(staged.index);
   }
-  OutputNames names = ImageNames(staged, folderKind, destination);
+  const bool sized =
+      context.pictureSizing != PictureSizing::Original && BookKindCarriesSizedPictures(request.kind);
+  OutputNames names = ImageNames(staged, folderKind, sized, destination);
+  PicturesShown pictures;
   OutputNames rootNames = PackageRootNames(bookName);
   // The pictures of the picture kinds, named after the entries.
   OutputNames pictureNames;
@@ -169,7 +186,7 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
     std::string name, label;
     if (IsPage(entry)) {
       const std::optional<StagedPage> made =
-          StagePage(entry, request, stage, names, package ? rootNames.NameOf(entry) : "", context);
+          StagePage(entry, request, stage, names, package ? rootNames.NameOf(entry) : "", pictures, context);
       if (!made) {
         if (request.openFolder) context.shell.OpenPath(place.bookDir);
         return std::nullopt;
@@ -209,6 +226,7 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
   if (staged.defaultName.empty()) staged.defaultName = staged.madeNames.front();
   WriteNavigation(staged, place, request.kind, links, context.appDir);
   staged.files = names.Files();
+  if (sized) SizePictures(staged.files, pictures, context.pictureSizing, FolderBytes(stage), context.appDir, ui);
   return staged;
 }
 

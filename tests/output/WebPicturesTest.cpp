@@ -1,0 +1,265 @@
+// Pictures sized for the web and for mail: the size each template shows them at, made
+// upright and without the camera's metadata, kept in the cache, and the user's photos
+// untouched wherever they are.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "base/ImageCodecs.h"
+#include "generate/PictureDisplay.h"
+#include "output/OutputFixtures.h"
+#include "output/WebPictures.h"
+
+namespace fs = std::filesystem;
+
+namespace pagora {
+namespace {
+
+void InstallShippedTemplates(const std::string& appDir) {
+  const fs::path data(PAGORA_SOURCE_DATA);
+  for (const char* entry : {"html", "css", "gif", "control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(appDir) / entry, ignored);
+    fs::copy(data / entry, fs::path(appDir) / entry, fs::copy_options::recursive);
+  }
+}
+
+// The picture files the HTML page at `html` shows, in order, against its folder.
+std::vector<std::string> ShownPictures(const std::string& html) {
+  std::vector<std::string> pictures;
+  const std::string text = test::ReadBytes(html);
+  const std::regex source("<img src=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), source); it != std::sregex_iterator(); ++it) {
+    pictures.push_back(FolderOf(html) + (*it)[1].str());
+  }
+  return pictures;
+}
+
+// The bytes of entry `name` of a ZIP archive; empty when it has none.
+std::string ReadZipEntry(const std::string& archive, const std::string& name) {
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return {};
+  std::string bytes;
+  zip_stat_t stat;
+  if (zip_stat(zip, name.c_str(), 0, &stat) == 0) {
+    if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
+      bytes.resize(size_t(stat.size));
+      bytes.resize(size_t(std::max<zip_int64_t>(0, zip_fread(file, bytes.data(), stat.size))));
+      zip_fclose(file);
+    }
+  }
+  zip_close(zip);
+  return bytes;
+}
+
+std::string SizeText(const std::string& path) {
+  const auto size = ReadPictureSize(path);
+  return size ? std::to_string(size->width) + "x" + std::to_string(size->height) : "none";
+}
+
+// Whether a JPEG carries an Exif or XMP segment before its picture data.
+bool HasMetadata(const std::string& jpeg) {
+  return jpeg.find(std::string("Exif\0\0", 6)) != std::string::npos ||
+         jpeg.find("http://ns.adobe.com/xap") != std::string::npos;
+}
+
+std::vector<std::string> CacheFiles(const std::string& appDir) {
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(PictureCacheFolder(appDir), ignored)) {
+    files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+TEST(WebPictures, TheStylesheetsBoundsOnItemPictures) {
+  const std::pair<const char*, PictureShown> cases[] = {
+      {"<style>.pg-items img{max-width:220px;max-height:190px;float:none!important}</style>", {220, 190}},
+      // A later rule replaces an earlier one; print rules are for paper.
+      {"<style>.a img{max-width:220px;max-height:190px}</style><STYLE type=text/css>.a img{max-width:100%;"
+       "max-height:280px}@media print{.a{display:block}.a img{max-height:200px!important}}</style>",
+       {0, 280}},
+      {"<style>.a img{max-height:360px!important;height:auto!important}.a img{max-height:200px}</style>",
+       {0, 360}},
+      {"<style>img { width: 300px } td{max-width:900px} .pic, .x IMG{height:120.5px}</style>", {300, 120}},
+      {"<style>.imgs{max-width:50px} a:hover img.big{max-width:640px}</style>", {640, 0}},
+      {"<style>@media (min-width:700px){.g img{max-width:320px}}</style>", {320, 0}},
+      {"<p>{not css} img{max-width:10px}</p>", {0, 0}},
+  };
+  for (const auto& [html, bounds] : cases) EXPECT_EQ(StyledPictureBounds(html), bounds) << html;
+
+  PicturesShown shown;
+  NoteShown(shown, "a.jpg", {220, 190});
+  NoteShown(shown, "a.jpg", {300, 0, true});  // shown again, unbounded in height, linked
+  EXPECT_EQ(shown.at("a.jpg"), (PictureShown{300, 0, true}));
+}
+
+// One photo of 3000 x 2000 in each shipped template and in areas of their own sizes:
+// twice the size shown, within 1600 (web) or 1024 (mail) pixels.
+TEST(WebPictures, EachTemplateGetsTwiceTheSizeItShowsWithinTheLongestSide) {
+  struct Case {
+    const char* style;  // a shipped template, or "" for the small one with `area`
+    const char* area;
+    PictureSizing sizing;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"默认", "", PictureSizing::Web, "440x293"},    // shown within 220 x 190
+      {"简洁列表", "", PictureSizing::Web, "152x101"},  // 76 x 76
+      {"大图展示", "", PictureSizing::Web, "840x560"},  // 280 high, the width its cell's
+      {"手机浏览", "", PictureSizing::Web, "1080x720"},  // 360 high
+      {"手机浏览", "", PictureSizing::Mail, "1024x683"},
+      {"默认", "", PictureSizing::Mail, "440x293"},
+      {"默认", "", PictureSizing::Original, "3000x2000"},
+      {"", "300,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "600x400"},  // width=300
+      {"", "0,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "1600x1067"},  // nothing bounds it
+      {"", "300,0,0,0,4,8,0,0,1,0={PP图片}", PictureSizing::Web, "1600x1067"},  // linked to itself
+      {"", "300,0,0,0,4,8,0,0,1,0={PP图片}", PictureSizing::Mail, "1024x683"},
+      {"", "0,0,150,100,4,8,0,0,1,0=", PictureSizing::Mail, "300x200"},  // limits 150 x 100
+  };
+  test::TempDir photos;
+  test::WriteJpeg(photos / "IMG_0001.jpg", 3000, 2000);
+  const std::string original = test::ReadBytes(photos / "IMG_0001.jpg");
+  for (const Case& c : cases) {
+    test::PageFixture f;
+    if (*c.style) {
+      InstallShippedTemplates(f.t.context.appDir);
+    } else {
+      // As UTF-8: "图片" alone in the code page would read as other UTF-8 letters.
+      test::WriteBytes(f.t.context.appDir + "html/默认.mob", std::string("2,1,2,3,3,1=") + c.area + "\r\n");
+    }
+    f.MakePage({photos / "IMG_0001.jpg"});
+    if (*c.style) f.session.page.StoreSetting("{输出风格}", c.style);
+    f.t.context.pictureSizing = c.sizing;
+    const std::string html = f.Output(PageOutputRequest::Html);
+    ASSERT_FALSE(html.empty()) << c.style << c.area;
+    const std::vector<std::string> shown = ShownPictures(html);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(SizeText(shown[0]), c.expected) << c.style << " " << c.area << " " << ChoiceOf(c.sizing).name;
+    if (std::string(c.area).find("{PP图片}") != std::string::npos) {
+      EXPECT_NE(test::ReadBytes(html).find("<a href=\"images/IMG_0001.jpg\""), std::string::npos);
+    }
+  }
+  EXPECT_EQ(test::ReadBytes(photos / "IMG_0001.jpg"), original);
+}
+
+// A phone's portrait photo, stored on its side with its Exif data: upright in the
+// catalog, without the metadata; made once into the cache and taken from there by the
+// next output; the user's photo untouched.
+TEST(WebPictures, UprightWithoutMetadataMadeOnceAndTheUsersPhotoKept) {
+  test::PageFixture f;
+  InstallShippedTemplates(f.t.context.appDir);
+  const std::string photo = f.work / "IMG_0001.jpg";
+  test::WriteBytes(photo, test::WithExif(EncodeJpeg(test::GradientImage(3000, 2000), 90),
+                                         test::ExifSegment(6, true)));
+  const std::string original = test::ReadBytes(photo);
+  f.MakePage({photo});
+  f.t.context.pictureSizing = PictureSizing::Web;
+
+  const std::string zip = f.Output(PageOutputRequest::Zip);
+  ASSERT_FALSE(zip.empty());
+  const std::string inZip = ReadZipEntry(zip, "images/IMG_0001.jpg");
+  const JpegDecoded decoded = DecodeJpeg(inZip);
+  EXPECT_EQ(decoded.fullWidth, 253);  // 2000 x 3000 upright, within 440 x 380
+  EXPECT_EQ(decoded.fullHeight, 380);
+  EXPECT_FALSE(HasMetadata(inZip));
+  EXPECT_TRUE(HasMetadata(original));
+
+  std::vector<std::string> cached = CacheFiles(f.t.context.appDir);
+  ASSERT_EQ(cached.size(), 1u);
+  struct stat first {};
+  ASSERT_EQ(stat(cached[0].c_str(), &first), 0);
+  // The MHT of the same page takes the same copy: nothing is made again.
+  ASSERT_FALSE(f.Output(PageOutputRequest::Mht).empty());
+  EXPECT_EQ(CacheFiles(f.t.context.appDir), cached);
+  struct stat second {};
+  ASSERT_EQ(stat(cached[0].c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino);
+  EXPECT_EQ(test::ReadBytes(cached[0]), inZip);
+  EXPECT_EQ(test::ReadBytes(photo), original);
+}
+
+// The user keeps the photos in the page's own output folder (PAGEDIR/images): the
+// scaled copy goes beside the photo under another name, nothing asks, the photo stays;
+// the next output at the original size shows the photo itself and takes its copy away.
+TEST(WebPictures, PhotosInsideTheOutputFolderStayAsTheyAre) {
+  test::PageFixture f;
+  InstallShippedTemplates(f.t.context.appDir);
+  test::MakeFolder(f.work / "out/Q1/images");
+  const std::string photo = f.work / "out/Q1/images/IMG_0001.jpg";
+  test::WriteJpeg(photo, 3000, 2000);
+  const std::string original = test::ReadBytes(photo);
+  f.MakePage({photo});
+  f.t.context.pictureSizing = PictureSizing::Web;
+  const std::string html = f.Output(PageOutputRequest::Html);
+  ASSERT_FALSE(html.empty());
+  const std::vector<std::string> shown = ShownPictures(html);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(FileNameOf(shown[0]), "IMG_0001_2.jpg");
+  EXPECT_EQ(SizeText(shown[0]), "440x293");
+  EXPECT_EQ(test::ReadBytes(photo), original);
+  EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
+
+  f.t.context.pictureSizing = PictureSizing::Original;
+  const std::string again = f.Output(PageOutputRequest::Html);
+  ASSERT_EQ(ShownPictures(again), std::vector<std::string>{photo});
+  EXPECT_FALSE(fs::exists(f.work / "out/Q1/images/IMG_0001_2.jpg"));
+  EXPECT_EQ(test::ReadBytes(photo), original);
+}
+
+// Eighty photos of fine detail (noise, which JPEG compresses worst) that would take
+// about 28 MB at 1024 pixels: the mail catalog's quality is lowered to stay near 20 MB.
+TEST(WebPictures, AMailCatalogAimsAtTwentyMegabytes) {
+  test::PageFixture f;
+  test::WriteBytes(f.t.context.appDir + "html/默认.mob", "2,1,2,3,3,1=0,0,0,0,4,8,0,0,1,0={PP图片}\r\n");
+  std::mt19937 random(7);
+  std::vector<std::string> photos;
+  for (int i = 0; i < 80; ++i) {
+    RgbImage noise = RgbImage::Blank(1200, 800);
+    for (uint8_t& value : noise.pixels) value = uint8_t(random());
+    photos.push_back(f.work / ("P" + std::to_string(i) + ".jpg"));
+    test::WriteBytes(photos.back(), EncodeJpeg(noise, 90));
+  }
+  f.MakePage(photos);
+  f.t.context.pictureSizing = PictureSizing::Mail;
+  const std::string zip = f.Output(PageOutputRequest::Zip);
+  ASSERT_FALSE(zip.empty());
+  const uintmax_t size = fs::file_size(zip);
+  EXPECT_LE(size, kMailCatalogBytes * 21 / 20) << size;
+  EXPECT_GE(size, kMailCatalogBytes * 3 / 5) << size;  // not lowered further than needed
+  const JpegDecoded first = DecodeJpeg(ReadZipEntry(zip, "images/P0.jpg"));
+  EXPECT_EQ(first.fullWidth, 1024);
+  EXPECT_EQ(first.fullHeight, 683);
+}
+
+// A book's pages share a photo: the book's ZIP holds it once, at the size its pages
+// show it, and the photo stays.
+TEST(WebPictures, ABooksPicturesAreSizedOnce) {
+  test::BookFixture f;
+  InstallShippedTemplates(f.t.context.appDir);
+  test::WriteJpeg(f.work / "IMG_0001.jpg", 3000, 2000);
+  const std::string original = test::ReadBytes(f.work / "IMG_0001.jpg");
+  f.WritePage(f.work / "a.pgt", "春", f.work / "IMG_0001.jpg");
+  f.WritePage(f.work / "b.pgt", "夏", f.work / "IMG_0001.jpg");
+  test::MakeFolder(f.work / "out");
+  test::WriteLines(f.work / "Q1.pgs",
+                   {"Catalog_name=Q1", "Catalog_Output=" + (f.work / "out"), "{$Files}", "a.pgt", "b.pgt"});
+  f.book.Load(f.work / "Q1.pgs");
+  f.t.context.pictureSizing = PictureSizing::Web;
+  const BookOutputResult result = f.Output(BookOutputKind::Zip);
+  ASSERT_FALSE(result.path.empty());
+  const JpegDecoded shown = DecodeJpeg(ReadZipEntry(result.path, "images/IMG_0001.jpg"));
+  EXPECT_EQ(shown.fullWidth, 440);
+  EXPECT_EQ(shown.fullHeight, 293);
+  EXPECT_EQ(test::ReadBytes(f.work / "IMG_0001.jpg"), original);
+}
+
+}  // namespace
+}  // namespace pagora
