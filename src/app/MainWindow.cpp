@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "document/ProgramOptions.h"
+#include "output/WebPictures.h"
 
 #include "app/PagoraApplication.h"
 
@@ -71,6 +72,7 @@ MainWindow::MainWindow(const MainWindowOptions& options)
   renderers_ = std::make_unique<WebEngineRendererFactory>(desktop.width(), desktop.height());
   context_.renderers = renderers_.get();
   context_.inquiryForm = ReadProgramOption(context_.appDir, kInquiryFormOption);
+  context_.pictureSizing = ReadPictureSizing(context_.appDir);
   // The window decodes the thumbnails of the rows on screen itself (ThumbnailCache).
   session_.grid.SetThumbnailsEnabled(false);
   history_ = new PageHistory(session_, this);

@@ -97,6 +97,10 @@ class MainWindow final : public QMainWindow {
   // Opens the page settings dialog ("修改页面信息"), as the commands and a key press in
   // the page-text view do.
   void EditPageSettings();
+  // The size of the pictures of the web outputs ("原图", "适合网页", "适合邮件"): used from
+  // the next output on, remembered in the program's options, checked in the output menu.
+  void ChoosePictureSizing(PictureSizing sizing);
+  const std::vector<QAction*>& PictureSizeActions() const { return pictureSizeActions_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -200,6 +204,7 @@ class MainWindow final : public QMainWindow {
   QMenu* bookOutputs_[2] = {};  // "创建目录册", "输出目录册"
   std::vector<QAction*> singlePageActions_;
   QAction* languageAction_ = nullptr;
+  std::vector<QAction*> pictureSizeActions_;  // in the order of PictureSizingChoices()
   Lines shownPageLines_;  // what the page-text view shows
   std::string shownPage_;  // and of which page
   std::pair<int, int> followedCell_{-1, -1};  // the cell whose line it last showed

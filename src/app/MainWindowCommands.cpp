@@ -15,6 +15,7 @@
 #include "app/dialogs/CompanyInfoDialog.h"
 #include "app/dialogs/EffectsDialogWidget.h"
 #include "app/dialogs/PageSettingsDialog.h"
+#include "output/WebPictures.h"
 #include "app/dialogs/StartDialogWidget.h"
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -87,7 +88,10 @@ void MainWindow::EditPageSettings() {
   PageSettingsDialog dialog(form, this);
   // Inside the running command: its errors reach the application's handler.
   connect(&dialog, &PageSettingsDialog::CompanyInfoRequested, this, [this] { EditCompanyInfo(); });
-  dialog.exec();
+  dialog.PictureSize()->setCurrentText(QString::fromUtf8(ChoiceOf(context_.pictureSizing).caption));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const auto chosen = PictureSizingNamed(Ss(dialog.PictureSize()->currentText()));
+  if (chosen && *chosen != context_.pictureSizing) ChoosePictureSizing(*chosen);
 }
 
 void MainWindow::EditTemplates() {

@@ -1,4 +1,6 @@
+#include <QActionGroup>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "editor/SaveFlows.h"
 #include "generate/OutputRequest.h"
 #include "output/BookOutput.h"
+#include "output/WebPictures.h"
 
 namespace pagora {
 
@@ -233,7 +236,31 @@ void MainWindow::BuildOutputMenu() {
   outputMenu_->addSeparator();
   AddCommand(outputMenu_, QStringLiteral("切换输出语言"),
              [this] { SwitchOutputLanguage(session_); });
+  QMenu* sizes = outputMenu_->addMenu(QStringLiteral("图片大小"));
+  sizes->setToolTipsVisible(true);
+  auto* group = new QActionGroup(this);
+  for (const PictureSizingChoice& choice : PictureSizingChoices()) {
+    QAction* action = sizes->addAction(QString::fromUtf8(choice.caption));
+    action->setCheckable(true);
+    action->setToolTip(QString::fromUtf8(choice.hint));
+    action->setChecked(choice.sizing == context_.pictureSizing);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, sizing = choice.sizing] { ChoosePictureSizing(sizing); });
+    pictureSizeActions_.push_back(action);
+  }
   connect(outputMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateOutputMenus);
+}
+
+void MainWindow::ChoosePictureSizing(PictureSizing sizing) {
+  context_.pictureSizing = sizing;
+  WritePictureSizing(context_.appDir, sizing);
+  const std::vector<PictureSizingChoice>& choices = PictureSizingChoices();
+  for (size_t i = 0; i < choices.size() && i < pictureSizeActions_.size(); ++i) {
+    pictureSizeActions_[i]->setChecked(choices[i].sizing == sizing);
+  }
+  const PictureSizingChoice& choice = ChoiceOf(sizing);
+  hintPanel_->setText(QStringLiteral("图片大小：%1——%2").arg(QString::fromUtf8(choice.caption),
+                                                          QString::fromUtf8(choice.hint)));
 }
 
 void MainWindow::BuildOutputPopup() {

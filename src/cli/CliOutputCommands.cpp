@@ -1,7 +1,9 @@
 // The commands that deliver pages and books: output, quick, unpack, book, book-add.
 
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -16,6 +18,7 @@
 #include "editor/UnpackedPackages.h"
 #include "output/BookOutput.h"
 #include "output/OutputKinds.h"
+#include "output/WebPictures.h"
 
 namespace pagora::cli {
 namespace {
@@ -71,7 +74,20 @@ int OutputCommand(const std::vector<std::string>& args, Context& context) {
     if (made.empty()) return kExitFailed;
   }
   std::cout << made << "\n";
-  if (mail) DeliverByMail(context, made);
+  if (mail) {
+    // Only the web outputs carry pictures of a size to choose; drawn ones scale their own.
+    std::function<std::string()> remake;
+    if (outputKind.page) {
+      auto session = std::make_shared<PageSession>(context);
+      session->Open(args[1]);
+      if (ModeCarriesSizedPictures(ModeOfRequest(*outputKind.page, session->page.GetSetting("{输出方式}")))) {
+        remake = [session, &context, &outputKind] {
+          return GenerateGridPage(session->page, session->grid, context, *outputKind.page, false);
+        };
+      }
+    }
+    DeliverByMail(context, made, remake);
+  }
   return kExitOk;
 }
 

@@ -1,5 +1,8 @@
 #include "editor/OutputCommands.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TempFolder.h"
@@ -7,6 +10,7 @@
 #include "editor/GridItemNumbers.h"
 #include "output/GeneratePage.h"
 #include "output/PictureExport.h"
+#include "output/WebPictures.h"
 #include "platform/Context.h"
 
 namespace pagora {
@@ -116,10 +120,67 @@ std::string PagePicturesCommand(EditorSession& session,
 void MailCommand(EditorSession& session) {
   if (!PageCheck(session, 2)) return;
   const std::string result = Generate(session, PageOutputRequest::FromSettings, true);
-  if (!result.empty()) DeliverByMail(session.context, result);
+  if (result.empty()) return;
+  // Only the web outputs carry pictures of a size to choose.
+  std::function<std::string()> remake;
+  if (ModeCarriesSizedPictures(
+          ModeOfRequest(PageOutputRequest::FromSettings, session.page.GetSetting("{输出方式}")))) {
+    remake = [&session] { return Generate(session, PageOutputRequest::FromSettings, false); };
+  }
+  DeliverByMail(session.context, result, remake);
 }
 
-void DeliverByMail(Context& context, const std::string& result) {
+namespace {
+
+// "309.2 MB", in the megabytes of the mail servers' limits.
+std::string MegabytesText(uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  return text;
+}
+
+// The file to mail after the size check: `result`, the output made again with pictures
+// for mail, or empty when the user sends nothing.
+std::string FileToMail(Context& context, const std::string& result,
+                       const std::function<std::string()>& remakeForMail) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(result, error);
+  if (error || size <= kMailCatalogBytes) return result;
+  Ui& ui = context.ui;
+  const std::string name = "“" + FileNameOf(result) + "”";
+  if (context.pictureSizing == PictureSizing::Mail || !remakeForMail) {
+    const Answer answer = ui.ShowMessage(
+        "邮件附件太大",
+        name + "有 " + MegabytesText(size) + "，大多数邮件服务器不接受超过 20 MB 的邮件。\n要照样发送吗？",
+        MessageIcon::Question, MessageButtons::YesNo);
+    return answer == Answer::Yes ? result : "";
+  }
+  const Answer answer = ui.ShowMessage(
+      "邮件附件太大",
+      name + "有 " + MegabytesText(size) + "，大多数邮件服务器不接受超过 20 MB 的邮件。\n\n"
+             "是：把图片缩小为“适合邮件”后重新输出，再发送\n否：照原样发送\n取消：不发送",
+      MessageIcon::Question, MessageButtons::YesNoCancel);
+  if (answer == Answer::Cancel) return {};
+  if (answer == Answer::No) return result;
+  const PictureSizing chosen = context.pictureSizing;
+  context.pictureSizing = PictureSizing::Mail;
+  std::string remade;
+  try {
+    remade = remakeForMail();
+  } catch (...) {
+    context.pictureSizing = chosen;
+    throw;
+  }
+  context.pictureSizing = chosen;
+  if (remade.empty()) return {};
+  return FileToMail(context, remade, {});
+}
+
+}  // namespace
+
+void DeliverByMail(Context& context, const std::string& requested,
+                   const std::function<std::string()>& remakeForMail) {
+  const std::string& result = requested;
   Ui& ui = context.ui;
   // A web page or an unpacked package is a folder of files, not one attachment.
   const std::string extension = ToUpperAscii(ExtensionOf(result));
@@ -143,8 +204,10 @@ void DeliverByMail(Context& context, const std::string& result) {
                    MessageIcon::Information, MessageButtons::Ok);
     return;
   }
-  if (!context.shell.ComposeMail(result)) {
-    ui.ShowMessage("邮件", "没有找到邮件程序，请把这个文件作为附件发送：\r\n" + result,
+  const std::string attachment = FileToMail(context, result, remakeForMail);
+  if (attachment.empty()) return;
+  if (!context.shell.ComposeMail(attachment)) {
+    ui.ShowMessage("邮件", "没有找到邮件程序，请把这个文件作为附件发送：\r\n" + attachment,
                    MessageIcon::Information, MessageButtons::Ok);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 #include <string>
 
 #include "editor/EditorSession.h"
@@ -39,8 +40,12 @@ std::string PagePicturesCommand(EditorSession& session, const std::optional<std:
 
 // "输出并Email": the output of the page's settings, handed to the mail client.
 void MailCommand(EditorSession& session);
-// Hands an output to the mail client; a multi-file HTML output is refused.
-void DeliverByMail(Context& context, const std::string& result);
+// Hands an output to the mail client; a multi-file HTML output is refused. An output
+// larger than a mail server takes says how large it is first and offers to make it
+// again with pictures "适合邮件" (`remakeForMail`, run with that size; none when the
+// caller cannot), or to send it as it is.
+void DeliverByMail(Context& context, const std::string& result,
+                   const std::function<std::string()>& remakeForMail = {});
 // "输出并FTP上传": asks for the server, outputs, then shows ftp://SERVER.
 void FtpCommand(EditorSession& session);
 

@@ -13,6 +13,7 @@
 
 #include "base/ImageCodecs.h"
 #include "generate/PictureDisplay.h"
+#include "editor/OutputCommands.h"
 #include "output/OutputFixtures.h"
 #include "output/WebPictures.h"
 
@@ -237,6 +238,56 @@ TEST(WebPictures, AMailCatalogAimsAtTwentyMegabytes) {
   const JpegDecoded first = DecodeJpeg(ReadZipEntry(zip, "images/P0.jpg"));
   EXPECT_EQ(first.fullWidth, 1024);
   EXPECT_EQ(first.fullHeight, 683);
+}
+
+// "输出并Email" of a catalog over 20 MB says its size and offers the pictures for mail:
+// Yes mails the catalog made again (smaller), No the catalog as it is, Cancel nothing.
+// Without a way to make it again (a drawn output), it only asks whether to send it.
+TEST(WebPictures, TheSizeIsSaidBeforeALargeCatalogIsMailed) {
+  test::TempDir photos;
+  std::mt19937 random(11);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 7; ++i) {
+    RgbImage noise = RgbImage::Blank(2000, 1500);
+    for (uint8_t& value : noise.pixels) value = uint8_t(random());
+    paths.push_back(photos / ("P" + std::to_string(i) + ".jpg"));
+    test::WriteBytes(paths.back(), EncodeJpeg(noise, 92));
+  }
+  const std::pair<Answer, const char*> cases[] = {
+      {Answer::Yes, "made again"}, {Answer::No, "as it is"}, {Answer::Cancel, "nothing"}};
+  for (const auto& [answer, what] : cases) {
+    test::PageFixture f;
+    f.MakePage(paths);
+    f.session.page.StoreSetting("{输出方式}", std::string(kOutputZip));
+    f.t.ui.answers = {answer};
+    MailCommand(f.session);
+    const std::string zip = f.PageDir() + "Q1.zip";
+    const uintmax_t size = fs::file_size(zip);
+    ASSERT_FALSE(f.t.ui.messages.empty()) << what;
+    EXPECT_TRUE(std::regex_match(f.t.ui.messages.front(),
+                                 std::regex("\\[邮件附件太大\\] “Q1\\.zip”有 2[0-9]\\.[0-9] MB，大多数邮件服务器"
+                                            "不接受超过 20 MB 的邮件。\n\n是：把图片缩小为“适合邮件”后重新输出，"
+                                            "再发送\n否：照原样发送\n取消：不发送")))
+        << f.t.ui.messages.front();
+    if (answer == Answer::Cancel) {
+      EXPECT_TRUE(f.t.shell.mails.empty());
+      continue;
+    }
+    ASSERT_EQ(f.t.shell.mails, std::vector<std::string>{zip}) << what;
+    if (answer == Answer::Yes) {
+      EXPECT_LT(size, 10'000'000u) << what;
+      EXPECT_EQ(f.t.context.pictureSizing, PictureSizing::Original);  // the choice stays the user's
+    } else {
+      EXPECT_GT(size, kMailCatalogBytes) << what;
+    }
+    EXPECT_EQ(f.t.ui.messages.size(), 1u) << f.t.ui.messages.back();
+  }
+  test::TestContext t;
+  test::WriteBytes(photos / "big.pdf", std::string(kMailCatalogBytes + 1, 'x'));
+  t.ui.answers = {Answer::No};
+  DeliverByMail(t.context, photos / "big.pdf");
+  EXPECT_TRUE(t.shell.mails.empty());
+  EXPECT_EQ(t.ui.messages.back(), "[邮件附件太大] “big.pdf”有 20.0 MB，大多数邮件服务器不接受超过 20 MB 的邮件。\n要照样发送吗？");
 }
 
 // A book's pages share a photo: the book's ZIP holds it once, at the size its pages

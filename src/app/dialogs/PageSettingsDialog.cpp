@@ -16,6 +16,7 @@
 #include "app/QtText.h"
 #include "app/dialogs/ValueKeys.h"
 #include "generate/OutputRequest.h"
+#include "output/WebPictures.h"
 
 namespace pagora {
 namespace {
@@ -47,6 +48,7 @@ PageSettingsDialog::PageSettingsDialog(PageSettingsForm& form, QWidget* parent)
       table_(new QTableWidget(PageSettingsForm::kRows, 2, this)),
       outputKind_(new QComboBox(this)),
       language_(new QComboBox(this)),
+      pictureSize_(new QComboBox(this)),
       saveAsDefault_(new QCheckBox(QStringLiteral("保存为默认设置"), this)) {
   setWindowTitle(QStringLiteral("页面设置"));
   table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("值")});
@@ -126,6 +128,14 @@ PageSettingsDialog::PageSettingsDialog(PageSettingsForm& form, QWidget* parent)
   auto* options = new QHBoxLayout;
   options->addWidget(new QLabel(QStringLiteral("Catalog 语言："), this));
   options->addWidget(language_);
+  options->addSpacing(16);
+  for (const PictureSizingChoice& choice : PictureSizingChoices()) {
+    pictureSize_->addItem(QString::fromUtf8(choice.caption));
+    pictureSize_->setItemData(pictureSize_->count() - 1, QString::fromUtf8(choice.hint), Qt::ToolTipRole);
+  }
+  pictureSize_->setToolTip(QStringLiteral("网页、ZIP、MHT、CHM和目录册中图片的大小（本程序的设置，适用于所有页面）"));
+  options->addWidget(new QLabel(QStringLiteral("图片大小："), this));
+  options->addWidget(pictureSize_);
   options->addSpacing(16);
   options->addWidget(saveAsDefault_);
   options->addStretch();

@@ -24,6 +24,9 @@ class PageSettingsDialog final : public QDialog {
   QLineEdit* RowEdit(int row) const { return edits_[size_t(row)]; }
   QComboBox* OutputKind() const { return outputKind_; }
   QComboBox* Language() const { return language_; }
+  // The program's picture size for the web outputs (not a setting of the page): its
+  // caption as PictureSizingChoices() names it.
+  QComboBox* PictureSize() const { return pictureSize_; }
 
  signals:
   void CompanyInfoRequested();
@@ -40,6 +43,7 @@ class PageSettingsDialog final : public QDialog {
   std::array<QLineEdit*, PageSettingsForm::kRows + 1> edits_{};
   QComboBox* outputKind_;
   QComboBox* language_;
+  QComboBox* pictureSize_;
   QCheckBox* saveAsDefault_;
 };
 
