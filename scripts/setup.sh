@@ -13,7 +13,8 @@ packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libpng
   g++-mingw-w64-x86-64-win32 wine64 wine python3-chm p7zip-full
   xdotool openbox imagemagick x11-utils locales unzip groff-base
   dpkg-dev lintian appstream
-  libxlsxwriter-dev libpugixml-dev libqpdf-dev qpdf python3-openpyxl python3-pil)
+  libxlsxwriter-dev libpugixml-dev libqpdf-dev qpdf python3-openpyxl python3-pil
+  libfluidsynth-dev libvorbis-dev timgm6mb-soundfont)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libvips-tools bc zip img2pdf chromium) ;;

@@ -106,7 +106,7 @@ void WriteItemTables(TextFileWriter& html, int count, const CatalogPage& page, C
 
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
                           const std::string& baseFolder, bool forceChinese, OutputNames& names,
-                          InquiryForm inquiry) {
+                          InquiryForm inquiry, MusicPlayback music) {
   Ui& ui = context.ui;
   const std::string& appDir = context.appDir;
   GeneratedPage generated;
@@ -145,7 +145,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
     if (!KeyOfLine(line).empty()) values.Define(KeyOfLine(line), FieldHtml(ValueOfLine(line), FieldMarkup::Plain));
   }
   const EffectValues effects =
-      BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies});
+      BuildEffectValues(page, appDir, style, PageFiles{names, generated.copies}, music, chinese);
   values.Define("{head}", effects.head);
   values.Define("{body}", effects.bodyAttribute);
   values.Define("{table1}", TableAttributes(borderMode, 1, colour));

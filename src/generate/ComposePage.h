@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/CatalogPage.h"
+#include "generate/Effects.h"
 #include "generate/InquiryForm.h"
 #include "generate/OutputNames.h"
 #include "generate/OutputRequest.h"
@@ -40,6 +41,7 @@ struct GeneratedPage {
 // foot, with the copies, but before any delivery (no folder is made, nothing written).
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
                           const std::string& baseFolder, bool forceChinese, OutputNames& names,
-                          InquiryForm inquiry = InquiryForm::None);
+                          InquiryForm inquiry = InquiryForm::None,
+                          MusicPlayback music = MusicPlayback::Bgsound);
 
 }  // namespace pagora

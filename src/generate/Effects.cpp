@@ -1,5 +1,7 @@
 #include "generate/Effects.h"
 
+#include <algorithm>
+
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
@@ -32,8 +34,11 @@ std::string EffectBodySnippet(const std::string& appDir, const std::string& name
   return Snippet(appDir, name, "body.txt");
 }
 
+std::string AudioSourceOf(const std::string& midi) { return midi + std::string(kAudioOfMidiSuffix); }
+
 EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDir,
-                               const PathStyle& style, PageFiles files) {
+                               const PathStyle& style, PageFiles files, MusicPlayback music,
+                               bool chinese) {
   EffectValues values;
   const std::string effect = page.GetSetting(kEffectKey);
   values.head = EffectHeadSnippet(appDir, effect);
@@ -43,10 +48,30 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
     const std::string full = ResolvePicturePath(page, appDir, picture);
     values.bodyAttribute = " background=\"" + SourceOf(full, files.Use(full), style) + "\"";
   }
-  if (const std::string music = page.GetSetting(kMusicKey); !Trim(music).empty()) {
+  const MusicPlayback playback = music;
+  if (const std::string music = page.GetSetting(kMusicKey);
+      !Trim(music).empty() && playback != MusicPlayback::None) {
     const std::string full = ResolvePicturePath(page, appDir, music);
-    values.musicTag =
-        "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";
+    if (playback == MusicPlayback::Bgsound) {
+      values.musicTag = "<bgsound src=\"" + SourceOf(full, files.Use(full), style) + "\" loop=\"-1\">";
+    } else {
+      // Browsers play no MIDI and start no sound unasked: the music as audio, with the
+      // browser's own play button in the window's top corner, away on paper.
+      const std::string audio = AudioSourceOf(full);
+      const std::string midiName = FileNameOf(full);
+      const std::string stem = midiName.substr(0, midiName.size() - ExtensionOf(midiName).size());
+      const std::string name = files.names.NameOf(audio, stem + ".ogg");
+      if (std::none_of(files.copies.begin(), files.copies.end(),
+                       [&](const CopiedFile& file) { return file.name == name; })) {
+        files.copies.push_back({audio, name});
+      }
+      values.musicTag =
+          "<div class=\"pg-music\" style=\"position:fixed;top:8px;right:8px;z-index:99\">"
+          "<audio src=\"" + SourceOf(audio, name, style) + "\" loop controls preload=\"auto\" title=\"" +
+          (chinese ? "背景音乐" : "Background music") +
+          "\" style=\"height:32px;width:200px\"></audio></div>"
+          "<style>@media print{.pg-music{display:none}}</style>";
+    }
   }
   return values;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/CatalogPage.h"
 #include "generate/OutputNames.h"
@@ -21,6 +22,17 @@ inline constexpr const char* kNoEffect = "无效果";
 std::string EffectHeadSnippet(const std::string& appDir, const std::string& name);
 std::string EffectBodySnippet(const std::string& appDir, const std::string& name);
 
+// How a page's background music is played: by the Windows help viewer's bgsound (a
+// CHM, the preview), or by the browser's <audio>, from the MIDI rendered to audio by
+// the output (its source in the page's files is AudioSourceOf the MIDI).
+// None: the music is left out (it could not be made into audio, which was said).
+enum class MusicPlayback { Bgsound, Audio, None };
+
+// The stand-in source of the audio made of `midi`: the output renders it
+// (RenderMusicCopies) before anything is copied.
+inline constexpr std::string_view kAudioOfMidiSuffix = "\x01ogg";
+std::string AudioSourceOf(const std::string& midi);
+
 // What the effects add to a generated page.
 struct EffectValues {
   std::string head;           // {head}
@@ -32,6 +44,7 @@ struct EffectValues {
 // The page's effects as page generation uses them; the background picture and the
 // music, when set, join the page's files (picture first, as generation adds them).
 EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDir,
-                               const PathStyle& style, PageFiles files);
+                               const PathStyle& style, PageFiles files,
+                               MusicPlayback music = MusicPlayback::Bgsound, bool chinese = true);
 
 }  // namespace pagora

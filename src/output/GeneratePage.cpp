@@ -10,6 +10,7 @@
 #include "document/PagePaths.h"
 #include "generate/ComposePage.h"
 #include "output/OutputFolder.h"
+#include "output/MusicAudio.h"
 #include "output/PageDelivery.h"
 #include "output/WebPictures.h"
 #include "platform/Context.h"
@@ -116,8 +117,11 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
                    : OutputNames::Refusal());
   if (mode == OutputMode::Chm) ownNames.Reserve("tmpfile.htm");
   OutputNames& names = request.bookNames ? *request.bookNames : ownNames;
-  GeneratedPage generated =
-      ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names, inquiry);
+  const bool browserMusic = request.musicInBrowser && (mode == OutputMode::Zip || mode == OutputMode::Mht ||
+                                                       mode == OutputMode::Exe || mode == OutputMode::Html);
+  GeneratedPage generated = ComposePage(page, context, mode, request.baseFolder, checked.forceChinese, names,
+                                        inquiry, browserMusic ? PrepareBrowserMusic(page, context)
+                                                              : MusicPlayback::Bgsound);
   generated.pageDir = pageDir;
   generated.bookPageName = request.bookPageName;
   generated.privateFolder = !request.privateFolder.empty();
@@ -125,9 +129,12 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   generated.names = &names;
   if (inBook) {
     if (request.bookPictures) NoteAllShown(*request.bookPictures, generated.pictures);
-  } else if (sized) {
-    SizePictures(generated.copies, generated.pictures, context.pictureSizing,
-                 FileSizeOr0(generated.htmlFile), context.appDir, ui);
+  } else {
+    RenderMusicCopies(generated.copies, context.appDir, ui);
+    if (sized) {
+      SizePictures(generated.copies, generated.pictures, context.pictureSizing,
+                   FileSizeOr0(generated.htmlFile), context.appDir, ui);
+    }
   }
   if (folder && mode == OutputMode::Html) CopyPictures(generated, ui);
   progress.Step("后期处理***", 90);

@@ -29,6 +29,9 @@ struct PageGenerationRequest {
   // The output is opened by a browser that runs its scripts; false where the HTML is
   // only drawn into pictures or a PDF (the inquiry form is then a note).
   bool scriptsRun = true;
+  // The background music is played by a browser (as audio); false where the Windows
+  // help viewer reads the page (a CHM book), which plays the MIDI itself.
+  bool musicInBrowser = true;
 };
 
 // PAGEDIR of the page: OUT from the settings, or a folder the user chooses when it does

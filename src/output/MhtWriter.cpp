@@ -133,7 +133,8 @@ std::string ContentTypeOf(const std::string& path) {
   static const std::pair<const char*, const char*> kOthers[] = {
       {".JPEG", "image/jpeg"}, {".PNG", "image/png"},       {".BMP", "image/bmp"},
       {".WEBP", "image/webp"}, {".SVG", "image/svg+xml"},   {".HTML", "text/html;"},
-      {".CSS", "text/css"},    {".JS", "text/javascript"},  {".XML", "text/xml"}};
+      {".CSS", "text/css"},    {".JS", "text/javascript"},  {".XML", "text/xml"},
+      {".OGG", "audio/ogg"}};
   for (const auto& [known, type] : kOthers) {
     if (extension == known) return std::string("Content-Type: ") + type;
   }

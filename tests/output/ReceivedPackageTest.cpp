@@ -303,7 +303,8 @@ TEST(ReceivedPackage, AnOutputRefusesAPathOutOfThePackage) {
 TEST(ReceivedPackage, ShippedMusicIsUsedButNeverPacked) {
   HostileFixture f;
   test::MakeFolder(f.t.context.appDir + "mid");
-  test::WriteBytes(f.t.context.appDir + "mid/小步舞.mid", "MThd shipped");
+  const std::string shipped = test::FourQuarterNotesMidi();
+  test::WriteBytes(f.t.context.appDir + "mid/小步舞.mid", shipped);
   const std::string package =
       f.Package("got.pga", {{"index.dat", "index=catalog.pgt\r\ntype=PGT\r\n"},
                             {"catalog.pgt", PageWith(f, "{背景音乐}=mid\\小步舞.mid")},
@@ -313,14 +314,16 @@ TEST(ReceivedPackage, ShippedMusicIsUsedButNeverPacked) {
   session.page.SaveText(session.page.Path());
   ASSERT_TRUE(WritePackageBack(session));
   const auto entries = ZipContents(package);
-  for (const auto& [name, bytes] : entries) EXPECT_NE(bytes, "MThd shipped") << name;
+  for (const auto& [name, bytes] : entries) EXPECT_NE(bytes, shipped) << name;
   EXPECT_NE(entries.at("catalog.pgt").find(EncodeGb18030("{背景音乐}=mid\\小步舞.mid\r\n")),
             std::string::npos);
   session.page.StoreSetting("{输出目录}", f.work / "out");
   session.page.StoreSetting("{Catalog编号}", "Q1");
   test::MakeFolder(f.work / "out");
+  // The web page plays the shipped music, made into audio; the help file its MIDI.
   Generate(session, PageOutputRequest::Html);
-  EXPECT_EQ(test::ReadBytes(f.work / "out/Q1/images/小步舞.mid"), "MThd shipped");
+  EXPECT_TRUE(fs::exists(f.work / "out/Q1/images/小步舞.ogg"));
+  EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
 }
 
 struct WrittenPackage {

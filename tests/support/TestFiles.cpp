@@ -219,6 +219,19 @@ std::string WithExif(const std::string& jpeg, const std::string& segment) {
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
+std::string FourQuarterNotesMidi() {
+  std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);  // 500,000 µs a quarter
+  for (const char note : {'\x3C', '\x40', '\x43', '\x48'}) {
+    track += std::string("\x00\x90", 2) + note + '\x64';
+    track += std::string("\x83\x60\x80", 3) + note + '\x40';  // 480 ticks later
+  }
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  auto be32 = [](size_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+  };
+  return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" + be32(track.size()) + track;
+}
+
 std::string ThrownMessage(const std::function<void()>& run) {
   try {
     run();

@@ -95,6 +95,8 @@ void WritePng(const std::string& path, int width, int height, bool alpha = false
 // with it after its start marker.
 std::string ExifSegment(int orientation, bool little);
 std::string WithExif(const std::string& jpeg, const std::string& segment);
+// A MIDI file of four quarter notes at 120 beats a minute: two seconds of music.
+std::string FourQuarterNotesMidi();
 // An uncompressed 24-bit bottom-up bitmap.
 void WriteBmp24(const std::string& path, const RgbImage& image);
 

@@ -10,6 +10,7 @@
 #include "generate/PageFileNumbers.h"
 #include "output/CompanionFolders.h"
 #include "output/GeneratePage.h"
+#include "output/MusicAudio.h"
 #include "output/OutputFolder.h"
 #include "output/WebPictures.h"
 #include "platform/Context.h"
@@ -132,6 +133,9 @@ std::optional<StagedPage> StagePage(const std::string& entry, const BookOutputRe
   generation.baseFolder = stage;
   generation.bookNames = &names;
   generation.bookPictures = &pictures;
+  // The help viewer of a CHM book plays the MIDI; browsers need it as audio.
+  generation.musicInBrowser = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
+                              request.kind == BookOutputKind::Mht;
   // The book's pages carry the inquiry form where a browser opens them.
   generation.scriptsRun = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
                           request.kind == BookOutputKind::Preview;
@@ -226,6 +230,7 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
   if (staged.defaultName.empty()) staged.defaultName = staged.madeNames.front();
   WriteNavigation(staged, place, request.kind, links, context.appDir);
   staged.files = names.Files();
+  RenderMusicCopies(staged.files, context.appDir, ui);
   if (sized) SizePictures(staged.files, pictures, context.pictureSizing, FolderBytes(stage), context.appDir, ui);
   return staged;
 }

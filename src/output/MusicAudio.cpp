@@ -1,0 +1,260 @@
+#include "output/MusicAudio.h"
+
+#include <fluidsynth.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "base/ContentHash.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
+#include "base/SystemError.h"
+#include "base/UserError.h"
+#include "generate/Effects.h"
+#include "generate/ItemRendering.h"
+#include "platform/Context.h"
+#include "platform/Ui.h"
+
+namespace fs = std::filesystem;
+
+namespace pagora {
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kBlock = 1024;
+// A song longer than this is cut: a catalog's music loops anyway.
+constexpr long kMostFrames = long(kSampleRate) * 10 * 60;
+// The notes' release after the last event.
+constexpr long kTailFrames = kSampleRate;
+constexpr float kVorbisQuality = 0.3f;  // about 112 kbit/s in stereo
+
+// Ogg Vorbis written into a string as the synthesiser's blocks arrive.
+class VorbisWriter {
+ public:
+  VorbisWriter() {
+    vorbis_info_init(&info_);
+    if (vorbis_encode_init_vbr(&info_, 2, kSampleRate, kVorbisQuality) != 0) {
+      vorbis_info_clear(&info_);
+      throw UserError("声音编码器（Vorbis）不能初始化。");
+    }
+    vorbis_comment_init(&comment_);
+    vorbis_analysis_init(&dsp_, &info_);
+    vorbis_block_init(&dsp_, &block_);
+    ogg_stream_init(&stream_, int(std::random_device{}() & 0x7FFFFFFF));
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&dsp_, &comment_, &header, &comments, &codebooks);
+    ogg_stream_packetin(&stream_, &header);
+    ogg_stream_packetin(&stream_, &comments);
+    ogg_stream_packetin(&stream_, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&stream_, &page) != 0) Append(page);
+  }
+  ~VorbisWriter() {
+    ogg_stream_clear(&stream_);
+    vorbis_block_clear(&block_);
+    vorbis_dsp_clear(&dsp_);
+    vorbis_comment_clear(&comment_);
+    vorbis_info_clear(&info_);
+  }
+  VorbisWriter(const VorbisWriter&) = delete;
+  VorbisWriter& operator=(const VorbisWriter&) = delete;
+
+  void Write(const float* left, const float* right, int frames) {
+    float** buffer = vorbis_analysis_buffer(&dsp_, frames);
+    for (int i = 0; i < frames; ++i) {
+      buffer[0][i] = left[i];
+      buffer[1][i] = right[i];
+    }
+    vorbis_analysis_wrote(&dsp_, frames);
+    Drain();
+  }
+  std::string Finish() {
+    vorbis_analysis_wrote(&dsp_, 0);
+    Drain();
+    return std::move(bytes_);
+  }
+
+ private:
+  void Append(const ogg_page& page) {
+    bytes_.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+    bytes_.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+  }
+  void Drain() {
+    while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
+      vorbis_analysis(&block_, nullptr);
+      vorbis_bitrate_addblock(&block_);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp_, &packet) != 0) {
+        ogg_stream_packetin(&stream_, &packet);
+        ogg_page page;
+        while (ogg_stream_pageout(&stream_, &page) != 0) Append(page);
+      }
+    }
+  }
+
+  vorbis_info info_;
+  vorbis_comment comment_;
+  vorbis_dsp_state dsp_;
+  vorbis_block block_;
+  ogg_stream_state stream_;
+  std::string bytes_;
+};
+
+// The synthesiser's objects, deleted in the order they need.
+struct Synthesiser {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+  ~Synthesiser() {
+    if (player) delete_fluid_player(player);
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
+
+void QuietSynthesiser() {
+  // Its messages would reach the terminal of the command line; failures are ours to say.
+  static const bool quiet = [] {
+    for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+      fluid_set_log_function(level, nullptr, nullptr);
+    }
+    return true;
+  }();
+  (void)quiet;
+}
+
+// The MIDI's sound as Ogg Vorbis; throws UserError with the reason.
+std::string Render(const std::string& midiBytes, const std::string& soundFont) {
+  QuietSynthesiser();
+  Synthesiser s;
+  s.settings = new_fluid_settings();
+  if (!s.settings) throw UserError("MIDI合成器不能启动。");
+  fluid_settings_setnum(s.settings, "synth.sample-rate", kSampleRate);
+  // The song advances with the samples made, not with the clock: as fast as it renders.
+  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
+  fluid_settings_setint(s.settings, "synth.lock-memory", 0);
+  s.synth = new_fluid_synth(s.settings);
+  if (!s.synth) throw UserError("MIDI合成器不能启动。");
+  if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    throw UserError("音色库“" + soundFont + "”不能读取。");
+  }
+  s.player = new_fluid_player(s.synth);
+  if (!s.player || fluid_player_add_mem(s.player, midiBytes.data(), midiBytes.size()) != FLUID_OK ||
+      fluid_player_play(s.player) != FLUID_OK) {
+    throw UserError("不是能播放的MIDI文件。");
+  }
+  VorbisWriter vorbis;
+  std::vector<float> left(kBlock), right(kBlock);
+  long frames = 0;
+  // The player lingers after the song's last event: the song ends at its last tick.
+  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING && frames < kMostFrames) {
+    const int total = fluid_player_get_total_ticks(s.player);
+    if (frames > 0 && total > 0 && fluid_player_get_current_tick(s.player) >= total) break;
+    if (fluid_synth_write_float(s.synth, kBlock, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) break;
+    vorbis.Write(left.data(), right.data(), kBlock);
+    frames += kBlock;
+  }
+  fluid_player_stop(s.player);
+  if (frames == 0) throw UserError("不是能播放的MIDI文件。");
+  fluid_synth_all_notes_off(s.synth, -1);
+  for (long tail = 0; tail < kTailFrames; tail += kBlock) {
+    fluid_synth_write_float(s.synth, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+    vorbis.Write(left.data(), right.data(), kBlock);
+  }
+  return vorbis.Finish();
+}
+
+}  // namespace
+
+std::string FindSoundFont() {
+  if (const char* chosen = std::getenv("PAGORA_SOUNDFONT"); chosen && *chosen) {
+    return FileExists(chosen) ? chosen : "";
+  }
+  for (const char* name : {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"}) {
+    const std::string path = std::string("/usr/share/sounds/sf2/") + name;
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
+RenderedMusic RenderMidiToOgg(const std::string& midi, const std::string& appDir) {
+  const std::string soundFont = FindSoundFont();
+  if (soundFont.empty()) {
+    return {{}, "没有找到General MIDI音色库（请安装 fluid-soundfont-gm 或 timgm6mb-soundfont）"};
+  }
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(midi);
+  } catch (const UserError& error) {
+    return {{}, error.what()};
+  }
+  if (!StartsWith(bytes, "MThd")) return {{}, "它不是MIDI文件"};
+  std::error_code error;
+  const uintmax_t fontSize = fs::file_size(soundFont, error);
+  const std::string cache = appDir + "cache/music/";
+  const std::string path =
+      cache + ContentHash(bytes + "\n" + soundFont + "\n" + std::to_string(fontSize)) + ".ogg";
+  if (FileExists(path)) return {path, {}};
+  try {
+    const std::string ogg = Render(bytes, soundFont);
+    fs::create_directories(cache, error);
+    if (error) return {{}, "无法创建文件夹“" + cache + "”：" + SystemErrorText(error)};
+    WriteFileAtomically(path, ogg, Durability::Replaceable);
+    return {path, {}};
+  } catch (const UserError& failure) {
+    return {{}, failure.what()};
+  }
+}
+
+namespace {
+
+void SayNoMusic(const std::string& midi, const std::string& problem, Ui& ui) {
+  ui.ShowMessage("背景音乐",
+                 "背景音乐“" + FileNameOf(midi) + "”不能转换为网页能播放的声音：" + problem +
+                     "。这个目录没有背景音乐。",
+                 MessageIcon::Warning, MessageButtons::Ok);
+}
+
+}  // namespace
+
+MusicPlayback PrepareBrowserMusic(const CatalogPage& page, Context& context) {
+  const std::string music(Trim(page.GetSetting(kMusicKey)));
+  if (music.empty()) return MusicPlayback::Audio;
+  const std::string midi = ResolvePicturePath(page, context.appDir, music);
+  if (!FileExists(midi)) return MusicPlayback::Audio;
+  context.ui.ShowProgress("转换背景音乐***", 5, 100);
+  const RenderedMusic rendered = RenderMidiToOgg(midi, context.appDir);
+  if (!rendered.path.empty()) return MusicPlayback::Audio;
+  SayNoMusic(midi, rendered.problem, context.ui);
+  return MusicPlayback::None;
+}
+
+void RenderMusicCopies(CopyList& copies, const std::string& appDir, Ui& ui) {
+  for (auto it = copies.begin(); it != copies.end();) {
+    if (!EndsWith(it->source, kAudioOfMidiSuffix)) {
+      ++it;
+      continue;
+    }
+    const std::string midi = it->source.substr(0, it->source.size() - kAudioOfMidiSuffix.size());
+    if (!FileExists(midi)) {  // named with the other missing files
+      it->source = midi;
+      ++it;
+      continue;
+    }
+    ui.ShowProgress("转换背景音乐***", 88, 100);
+    const RenderedMusic music = RenderMidiToOgg(midi, appDir);
+    if (!music.path.empty()) {
+      it->source = music.path;
+      ++it;
+      continue;
+    }
+    SayNoMusic(midi, music.problem, ui);
+    it = copies.erase(it);
+  }
+}
+
+}  // namespace pagora
