@@ -71,7 +71,9 @@ TEST(AtomicFile, ProtectedFilesAreRefusedAndLinksWrittenThrough) {
          MoveFileIntoPlace(temp, path);
        }},
   };
-  for (const auto& [name, write] : writers) {
+  for (const auto& writer : writers) {
+    const auto& name = writer.first;
+    const auto& write = writer.second;  // a name of its own: lambdas capture no bindings
     const std::string page = dir / (std::string(name) + ".pgt");
     test::WriteBytes(page, "old");
     chmod(page.c_str(), 0444);

@@ -232,7 +232,10 @@ TEST(TableImport, ByPictureNameAndTheErrorsOfATable) {
         std::tuple{TableOf({{"编号"}}), TableKey::Picture, "表格中没有“图片”列，无法按图片对应商品。"},
         std::tuple{PriceTable(), TableKey::Number, "表格是空的。"}}) {
     const std::string before = EncodeTextLines(f.page.Text());
-    EXPECT_EQ(test::ThrownMessage([&] { ImportPriceTable(f.grid, table, key, f.files.path()); }), message);
+    EXPECT_EQ(test::ThrownMessage([&, &table = table, key = key] {
+                ImportPriceTable(f.grid, table, key, f.files.path());
+              }),
+              message);
     EXPECT_EQ(EncodeTextLines(f.page.Text()), before);
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TextFile.h"
 #include "editor/PackageFlows.h"
 #include "editor/SaveFlows.h"
@@ -73,12 +74,17 @@ TEST(BookOutput, HtmlFramesetNavigationAndFiles) {
   ASSERT_TRUE(result.done);
   EXPECT_EQ(result.path, f.BookDir());
   const Lines left = ReadTextFileStrict(f.BookDir() + "images/left.htm");
-  ASSERT_EQ(left.size(), 15u);
+  ASSERT_EQ(left.size(), 17u);
   EXPECT_EQ(left[3], "<META http-equiv=Content-Type content=\"text/html; charset=gb2312\">");
-  EXPECT_EQ(left[8], "<p>样品目录册</p>");
-  const std::string p2 = left[10].substr(12, 42);  // <p><a href="{GUID}.htm"
-  EXPECT_EQ(left[10], "<p><a href=\"" + p2 + "\" target=\"right\">第2页</a></p>");
-  EXPECT_EQ(left[11], "<p><a href=\"about.us.htm\" target=\"right\">about</a></p>");
+  EXPECT_TRUE(StartsWith(left[6], "<style>body{")) << left[6];
+  EXPECT_EQ(left[9], "<p class=\"pg-book\">样品目录册</p>");
+  // The page the frameset shows first (the book's default, 第2页) is marked; the others
+  // are plain rows.
+  EXPECT_TRUE(StartsWith(left[10], "<p><a href=\"{")) << left[10];
+  const std::string p2 = left[11].substr(31, 42);  // <p><a class="pg-current" href="{GUID}.htm"
+  EXPECT_EQ(left[11], "<p><a class=\"pg-current\" href=\"" + p2 + "\" target=\"right\">第2页</a></p>");
+  EXPECT_EQ(left[12], "<p><a href=\"about.us.htm\" target=\"right\">about</a></p>");
+  EXPECT_TRUE(StartsWith(left[14], "<script>")) << left[14];
   const Lines index = ReadTextFileStrict(f.BookDir() + "index.htm");
   EXPECT_EQ(
       index,
@@ -106,7 +112,7 @@ TEST(BookOutput, HtmlFramesetNavigationAndFiles) {
   // gbk, the name browsers read its bytes by.
   f.Output(BookOutputKind::Html, "英文");
   const Lines again = ReadTextFileStrict(f.BookDir() + "images/left.htm");
-  EXPECT_NE(again[10], left[10]);
+  EXPECT_NE(again[11], left[11]);
   EXPECT_EQ(again[3], "<META http-equiv=Content-Type content=\"text/html; charset=gbk\">");
 }
 

@@ -27,17 +27,39 @@ bool IsPage(const std::string& path) {
 // The navigation files every kind of book output carries in images/.
 constexpr const char* kSharedFiles[] = {"control_new.htm", "middle_1.gif", "middle_bg.gif"};
 
-Lines NavigationPage(const std::string& charset, const std::string& title, const Lines& links) {
+// The navigation column in the look of the shipped templates: their fonts and colours,
+// each page a row, the page on show marked (the first one shown by the frameset, then
+// the one clicked, where scripts run).
+constexpr const char* kNavigationStyle =
+    "<style>body{margin:0;padding:14px 8px;background:#eef1f5;color:#1f2933;font:13px/1.5 \"Helvetica Neue\","
+    "Helvetica,Arial,\"PingFang SC\",\"Hiragino Sans GB\",\"Microsoft YaHei\",\"Noto Sans CJK SC\","
+    "\"WenQuanYi Zen Hei\",sans-serif}p{margin:0}.pg-book{font-size:15px;font-weight:700;color:#1d4e89;"
+    "line-height:1.3;padding:0 6px 10px;margin-bottom:8px;border-bottom:2px solid #1d4e89}"
+    "a{display:block;padding:6px 8px;margin:2px 0;border-left:3px solid transparent;border-radius:0 3px 3px 0;"
+    "color:#1f2933;text-decoration:none;word-break:break-all}a:hover{background:#dde5ef}"
+    "a.pg-current{background:#fff;color:#1d4e89;font-weight:700;border-left-color:#1d4e89}</style>";
+constexpr const char* kNavigationScript =
+    "<script>document.onclick=function(e){var t=e.target;while(t&&t.tagName!=\"A\")t=t.parentNode;if(!t)return;"
+    "var a=document.getElementsByTagName(\"a\");for(var i=0;i<a.length;i++)a[i].className=\"\";"
+    "t.className=\"pg-current\";};</script>";
+
+Lines NavigationPage(const std::string& charset, const std::string& title, const Lines& links,
+                     const std::string& defaultName) {
   Lines lines = {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
                  "<html>",
                  "<head>",
                  "<META http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
                  "<TITLE>" + XmlEscaped(ShownText(title, FieldMarkup::Plain)) + "</TITLE>",
                  "<meta http-equiv=Content-Type content=\"text/html; charset=" + charset + "\">",
+                 kNavigationStyle,
                  "</head>",
                  "<body>",
-                 "<p>" + FieldHtml(title, FieldMarkup::Plain) + "</p>"};
-  lines.insert(lines.end(), links.begin(), links.end());
+                 "<p class=\"pg-book\">" + FieldHtml(title, FieldMarkup::Plain) + "</p>"};
+  const std::string shown = "<p><a href=\"" + PercentEncode(defaultName, false) + "\"";
+  for (const std::string& link : links) {
+    lines.push_back(StartsWith(link, shown) ? "<p><a class=\"pg-current\"" + link.substr(5) : link);
+  }
+  lines.push_back(kNavigationScript);
   lines.push_back("</body>");
   lines.push_back("</html>");
   return lines;
@@ -67,7 +89,8 @@ void WriteNavigation(StagedBook& staged, const BookPlace& place, BookOutputKind 
       staged.extras.push_back({appDir + shared, "images/" + name});
     }
   }
-  WriteHtmlLines(staged.stage + "images/" + staged.left, NavigationPage(place.charset, place.title, links));
+  WriteHtmlLines(staged.stage + "images/" + staged.left,
+                 NavigationPage(place.charset, place.title, links, staged.defaultName));
   WriteHtmlLines(staged.stage + staged.index,
                  Frameset(place.charset, place.title, staged.defaultName,
                           kind == BookOutputKind::Mht ? "" : "images/", staged.left, staged.control));
