@@ -17,6 +17,8 @@
 #               alone; scrolling through it
 #   chm:        a page of 300 photos as CHM vs cp -r and chmcmd (chm.sh)
 #   xlsx:       the same as an Excel quotation vs vipsthumbnail's JPEG files (xlsx.sh)
+#   web pictures: the same as ZIP with pictures for the web and for mail vs
+#               vipsthumbnail making the same sizes (web_pictures.sh)
 #   capture:    a generated page about 10,000 pixels tall captured into one JPEG vs
 #               chromium --headless --screenshot; memory of a capture near 60,000 pixels
 set -euo pipefail
@@ -61,6 +63,7 @@ echo "import 200 pictures 3000x2000 with thumbnails: pagora ${ours}s, vipsthumbn
 bash "$root/bench/annotate.sh" "$root/build"
 bash "$root/bench/chm.sh" "$root/build"
 bash "$root/bench/xlsx.sh" "$root/build"
+bash "$root/bench/web_pictures.sh" "$root/build"
 
 catalog="$data/catalog"
 "$bench" make-photos "$catalog/photos" 300

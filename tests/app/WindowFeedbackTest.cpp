@@ -66,6 +66,7 @@ class WindowFeedbackTest : public QObject {
   void AMovedPageStaysSelected();
   void QtsOwnDialogsSpeakChineseAndTheTemplateIsDescribed();
   void TheInquiryBoxIsRememberedByTheProgram();
+  void ThePictureSizeIsChosenInTheMenuAndTheSettings();
   void TheOutputMenusListEveryKind();
 };
 
@@ -407,6 +408,50 @@ void WindowFeedbackTest::TheInquiryBoxIsRememberedByTheProgram() {
   QVERIFY(again.GetContext().inquiryForm);
   box->click();
   QVERIFY(!ReadProgramOption(w.t.context.appDir, kInquiryFormOption));
+}
+
+// "图片大小" in the output menu and in the page settings: one choice of the program,
+// kept across starts, said in the status bar.
+void WindowFeedbackTest::ThePictureSizeIsChosenInTheMenuAndTheSettings() {
+  GridWindow w;
+  const std::vector<QAction*>& actions = w.window.PictureSizeActions();
+  QCOMPARE(int(actions.size()), 3);
+  QCOMPARE(actions[0]->text(), QStringLiteral("原图"));
+  QVERIFY(actions[0]->isChecked());
+  QCOMPARE(actions[0]->parentWidget()->property("title").toString(), QStringLiteral("图片大小"));
+  actions[1]->trigger();  // 适合网页
+  QVERIFY(w.window.GetContext().pictureSizing == PictureSizing::Web);
+  QVERIFY(actions[1]->isChecked() && !actions[0]->isChecked());
+  QCOMPARE(QString::fromStdString(ReadProgramText(w.t.context.appDir, kPictureSizeOption)),
+           QStringLiteral("适合网页"));
+  bool said = false;
+  for (QLabel* label : w.window.statusBar()->findChildren<QLabel*>()) {
+    said |= label->text().startsWith(QStringLiteral("图片大小：适合网页——"));
+  }
+  QVERIFY(said);
+  MainWindow again{MainWindowOptions{.appDir = w.t.context.appDir, .browserPane = false}};
+  QVERIFY(again.GetContext().pictureSizing == PictureSizing::Web);
+  QVERIFY(again.PictureSizeActions()[1]->isChecked());
+
+  // The page settings dialog shows the choice and takes a new one with 确定.
+  QString shown;
+  std::function<void()> answer = [&] {
+    auto* dialog = qobject_cast<PageSettingsDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return QTimer::singleShot(10, answer);
+    shown = dialog->PictureSize()->currentText();
+    dialog->PictureSize()->setCurrentText(QStringLiteral("适合邮件"));
+    if (dialog->RowEdit(1)->text().isEmpty()) dialog->RowEdit(1)->setText(QStringLiteral("Q1"));
+    if (dialog->RowEdit(15)->text().isEmpty()) dialog->RowEdit(15)->setText(QStringLiteral("sales@example.com"));
+    dialog->accept();
+    if (dialog->isVisible()) dialog->reject();  // refused: the checks below say so
+  };
+  QTimer::singleShot(0, answer);
+  w.window.EditPageSettings();
+  QCOMPARE(shown, QStringLiteral("适合网页"));
+  QVERIFY(w.window.GetContext().pictureSizing == PictureSizing::Mail);
+  QVERIFY(actions[2]->isChecked());
+  QCOMPARE(QString::fromStdString(ReadProgramText(w.t.context.appDir, kPictureSizeOption)),
+           QStringLiteral("适合邮件"));
 }
 
 // The output menu's two submenus, from the table of output kinds, as the clerk knows them.
