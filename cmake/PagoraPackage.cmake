@@ -32,7 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://pagora.github.io/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Mail, folders and browsers are opened with xdg-utils; Chinese text needs a CJK font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, shared-mime-info")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, desktop-file-utils")
-# Self-extracting archives need rar; the background music a MIDI player.
+# The background music of web catalogs is played with a General MIDI sound font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-zenhei | fonts-noto-cjk, desktop-file-utils, fluid-soundfont-gm | timgm6mb-soundfont")
+# Self-extracting archives need rar; the music's preview in the window a MIDI player.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "rar, timidity")
 include(CPack)
