@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "base/ImageCodecs.h"
+#include "base/JpegMetadata.h"
 #include "generate/PictureDisplay.h"
 #include "editor/OutputCommands.h"
 #include "output/OutputFixtures.h"
@@ -100,6 +101,32 @@ TEST(WebPictures, TheStylesheetsBoundsOnItemPictures) {
   NoteShown(shown, "a.jpg", {220, 190});
   NoteShown(shown, "a.jpg", {300, 0, true});  // shown again, unbounded in height, linked
   EXPECT_EQ(shown.at("a.jpg"), (PictureShown{300, 0, true}));
+}
+
+// A segment of a JPEG: marker, length and `body`.
+std::string Segment(uint8_t marker, const std::string& body) {
+  const size_t length = body.size() + 2;
+  return std::string{'\xFF', char(marker), char(length >> 8), char(length & 0xFF)} + body;
+}
+
+// A small upright photo keeps its picture data byte for byte; what cameras and editors
+// say about it goes, what decoding needs stays.
+TEST(WebPictures, MetadataGoesAndThePictureDataStays) {
+  const std::string plain = EncodeJpeg(test::GradientImage(64, 48), 90);  // SOI, APP0 JFIF, ...
+  const std::string icc = Segment(0xE2, std::string("ICC_PROFILE\0\x01\x01profile", 21));
+  const std::string adobe = Segment(0xEE, "Adobe\0\x64\0\0\0\0\x01");
+  const std::string gps = test::ExifSegment(1, true);
+  const std::string xmp = Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta>上海</x:xmpmeta>");
+  const std::string iptc = Segment(0xED, "Photoshop 3.0\0 8BIM city");
+  const std::string comment = Segment(0xFE, "拍摄于 上海");
+  const std::string full = plain.substr(0, 2) + gps + icc + xmp + iptc + adobe + comment + plain.substr(2);
+  const auto stripped = JpegWithoutMetadata(full);
+  ASSERT_TRUE(stripped.has_value());
+  EXPECT_EQ(*stripped, plain.substr(0, 2) + icc + adobe + plain.substr(2));
+  EXPECT_EQ(DecodeJpeg(*stripped).image.pixels, DecodeJpeg(plain).image.pixels);
+  for (const std::string& damaged : {std::string("not a picture"), full.substr(0, 30), std::string("\xFF\xD8\x12\x34", 4)}) {
+    EXPECT_FALSE(JpegWithoutMetadata(damaged).has_value());
+  }
 }
 
 // One photo of 3000 x 2000 in each shipped template and in areas of their own sizes:
