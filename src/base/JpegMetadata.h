@@ -13,4 +13,10 @@ namespace pagora {
 // segments can be followed to the picture data.
 std::optional<std::string> JpegWithoutMetadata(std::string_view jpeg);
 
+// The colour profile segments (APP2 "ICC_PROFILE") of a JPEG, as they stand; empty when
+// it has none. And `jpeg` with `segments` put after its JFIF segment (or its start):
+// a picture made anew from a photo in Adobe RGB or Display P3 keeps showing its colours.
+std::string JpegColourProfile(std::string_view jpeg);
+std::string WithSegments(std::string_view jpeg, std::string_view segments);
+
 }  // namespace pagora

@@ -66,6 +66,16 @@ void WriteLines(TextFileWriter& html, const std::string& text) {
   for (const std::string& line : SplitLines(text)) html.Line(line);
 }
 
+// The music's player right after the body tag, outside the template's containers
+// (whose styles may hide what they do not expect); at the end when there is no body.
+std::string WithMusicAtBodyStart(std::string head, const std::string& music) {
+  if (music.empty()) return head;
+  const size_t body = FindIgnoringCase(head, "<body");
+  const size_t end = body == std::string::npos ? std::string::npos : head.find('>', body);
+  if (end == std::string::npos) return head + music;
+  return head.insert(end + 1, music);
+}
+
 // Where the item tables come from and how they name files.
 struct ItemTableSource {
   const std::string& templateName;
@@ -103,6 +113,21 @@ void WriteItemTables(TextFileWriter& html, int count, const CatalogPage& page, C
 }
 
 }  // namespace
+
+std::vector<std::string> FilesThePageReads(const CatalogPage& page, const std::string& appDir) {
+  const PagePathResolver paths(page, appDir);
+  std::vector<std::string> files;
+  auto add = [&](std::string_view stored) {
+    if (Trim(stored).empty()) return;
+    if (std::string full = paths.Resolve(stored); !full.empty()) files.push_back(std::move(full));
+  };
+  for (const std::string& line : page.Text()) {
+    if (StartsWith(line, "{$IMG}=")) add(std::string_view(line).substr(7));
+  }
+  add(page.GetSetting(kBackgroundKey));
+  add(page.GetSetting(kMusicKey));
+  return files;
+}
 
 GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode mode,
                           const std::string& baseFolder, bool forceChinese, OutputNames& names,
@@ -161,7 +186,7 @@ GeneratedPage ComposePage(const CatalogPage& page, Context& context, OutputMode 
   ui.ShowProgress("创建页首文件***", 20, 100);
   std::string head = TidyTitle(DropEmptyOptionalParts(
       DeclareCodePageCharset(FillPlaceholders(std::move(headFoot.head), values, settings))));
-  head += effects.musicTag + effects.bodySnippet;
+  head = WithMusicAtBodyStart(std::move(head), effects.musicTag) + effects.bodySnippet;
   ui.ShowProgress("创建页脚文件***", 25, 100);
   const std::string foot =
       DropEmptyOptionalParts(FillPlaceholders(std::move(headFoot.foot), values, settings));

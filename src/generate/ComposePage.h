@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CatalogPage.h"
 #include "generate/Effects.h"
@@ -36,6 +37,10 @@ struct GeneratedPage {
   OutputFolder* folder = nullptr;  // PAGEDIR as the user sees it, for its rule
   OutputNames* names = nullptr;    // the names of this output (shared by a book's pages)
 };
+
+// The files a page shows or plays: its items' pictures, its background and its music,
+// as found where they are (paths a received page may not use are left out).
+std::vector<std::string> FilesThePageReads(const CatalogPage& page, const std::string& appDir);
 
 // The page as the output layer sees it after the settings check: head, item tables and
 // foot, with the copies, but before any delivery (no folder is made, nothing written).

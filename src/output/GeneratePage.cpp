@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -104,6 +105,9 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
                        : mode == OutputMode::PackageSource ? "page-source"
                                                            : OutputFolder::kSingleFile;
     folder.emplace(pageDir, kind, page.Path(), ui);
+    std::set<std::string> reads;
+    for (const std::string& file : FilesThePageReads(page, context.appDir)) reads.insert(OutputFolder::FileKey(file));
+    folder->KeepFilesItReads(std::move(reads));
   }
   // The folder outputs put the pictures beside the user's files: a name the user's own
   // file has is not given to a different picture.

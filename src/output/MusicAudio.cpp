@@ -3,6 +3,8 @@
 #include <fluidsynth.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -25,9 +27,15 @@ namespace pagora {
 namespace {
 
 constexpr int kSampleRate = 44100;
+// Bumped when the way the audio is made changes, so older files are not taken.
+constexpr const char* kCacheVersion = "2";
 constexpr int kBlock = 1024;
 // A song longer than this is cut: a catalog's music loops anyway.
-constexpr long kMostFrames = long(kSampleRate) * 10 * 60;
+constexpr long kMostFrames = long(kSampleRate) * 5 * 60;
+// The loudest sample after the song is made louder: about -1 dBFS. The synthesiser
+// plays softly (its gain leaves room for many voices), too softly for a page.
+constexpr float kPeak = 0.89f;
+constexpr float kMostGain = 64.0f;
 // The notes' release after the last event.
 constexpr long kTailFrames = kSampleRate;
 constexpr float kVorbisQuality = 0.3f;  // about 112 kbit/s in stereo
@@ -147,23 +155,36 @@ std::string Render(const std::string& midiBytes, const std::string& soundFont) {
       fluid_player_play(s.player) != FLUID_OK) {
     throw UserError("不是能播放的MIDI文件。");
   }
-  VorbisWriter vorbis;
-  std::vector<float> left(kBlock), right(kBlock);
-  long frames = 0;
+  // The whole song first (a few megabytes a minute), to know its loudest sample.
+  std::vector<float> left, right;
+  auto play = [&] {
+    const size_t at = left.size();
+    left.resize(at + kBlock);
+    right.resize(at + kBlock);
+    return fluid_synth_write_float(s.synth, kBlock, left.data() + at, 0, 1, right.data() + at, 0, 1) == FLUID_OK;
+  };
   // The player lingers after the song's last event: the song ends at its last tick.
-  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING && frames < kMostFrames) {
+  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING && long(left.size()) < kMostFrames) {
     const int total = fluid_player_get_total_ticks(s.player);
-    if (frames > 0 && total > 0 && fluid_player_get_current_tick(s.player) >= total) break;
-    if (fluid_synth_write_float(s.synth, kBlock, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) break;
-    vorbis.Write(left.data(), right.data(), kBlock);
-    frames += kBlock;
+    if (!left.empty() && total > 0 && fluid_player_get_current_tick(s.player) >= total) break;
+    if (!play()) break;
   }
   fluid_player_stop(s.player);
-  if (frames == 0) throw UserError("不是能播放的MIDI文件。");
+  if (left.empty()) throw UserError("不是能播放的MIDI文件。");
   fluid_synth_all_notes_off(s.synth, -1);
-  for (long tail = 0; tail < kTailFrames; tail += kBlock) {
-    fluid_synth_write_float(s.synth, kBlock, left.data(), 0, 1, right.data(), 0, 1);
-    vorbis.Write(left.data(), right.data(), kBlock);
+  for (long tail = 0; tail < kTailFrames; tail += kBlock) play();
+
+  float peak = 0;
+  for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+  if (peak == 0) throw UserError("这个MIDI文件没有声音。");
+  const float gain = std::min(kMostGain, kPeak / peak);
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] *= gain;
+    right[i] *= gain;
+  }
+  VorbisWriter vorbis;
+  for (size_t at = 0; at < left.size(); at += kBlock) {
+    vorbis.Write(left.data() + at, right.data() + at, int(std::min<size_t>(kBlock, left.size() - at)));
   }
   return vorbis.Finish();
 }
@@ -197,7 +218,8 @@ RenderedMusic RenderMidiToOgg(const std::string& midi, const std::string& appDir
   const uintmax_t fontSize = fs::file_size(soundFont, error);
   const std::string cache = appDir + "cache/music/";
   const std::string path =
-      cache + ContentHash(bytes + "\n" + soundFont + "\n" + std::to_string(fontSize)) + ".ogg";
+      cache + ContentHash(bytes + "\n" + soundFont + "\n" + std::to_string(fontSize) + "\n" + kCacheVersion) +
+      ".ogg";
   if (FileExists(path)) return {path, {}};
   try {
     const std::string ogg = Render(bytes, soundFont);

@@ -215,9 +215,18 @@ bool OutputFolder::AskReplace(const std::string& relative) {
   return true;
 }
 
+std::string OutputFolder::FileKey(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
 bool OutputFolder::Refuses(const std::string& relative, const std::string& source, bool remade) {
   std::error_code same;
-  if (remade && fs::equivalent(folder_ + relative, source, same)) return true;
+  const bool itself = fs::equivalent(folder_ + relative, source, same);
+  if (remade && itself) return true;
+  // A picture of the user's that the page shows from here stays what it is.
+  if (!itself && !reads_.empty() && reads_.count(FileKey(folder_ + relative))) return true;
   const State state = StateOf(relative, source);
   if (state == State::Others) return true;  // another page's picture: the next name
   if (state != State::Users) return false;

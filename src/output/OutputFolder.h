@@ -60,6 +60,13 @@ class OutputFolder {
   // the place of `source` itself, unasked.
   bool Refuses(const std::string& relative, const std::string& source, bool remade = false);
 
+  // The files the output reads (the pictures, background and music of its pages),
+  // as FileKey gives them: one of them in this folder is never replaced nor asked
+  // about; a picture that wants its name takes the next free one.
+  void KeepFilesItReads(std::set<std::string> keys) { reads_ = std::move(keys); }
+  // The key of a file for KeepFilesItReads: its path with links and ".." resolved.
+  static std::string FileKey(const std::string& path);
+
   // The name under which one of the output's own files (an archive, the page) goes:
   // `relative`, or a numbered one when the user keeps a file of that name.
   std::string Claim(const std::string& relative);
@@ -118,6 +125,7 @@ class OutputFolder {
   std::set<std::string> allowed_;        // files of the user's the user let us replace
   std::set<std::string> declinedNames_;  // files of the user's the user keeps
   std::set<std::string> askedSources_;   // pictures the user was asked about
+  std::set<std::string> reads_;          // files the output reads (FileKey)
 };
 
 }  // namespace pagora

@@ -34,7 +34,7 @@ constexpr size_t kQualitySamples = 12;
 // The cache stays below this; what no output used for a day goes first.
 constexpr uintmax_t kCacheBytes = uintmax_t(2) << 30;
 // Bumped when the way copies are made changes, so older copies are not taken.
-constexpr const char* kCacheVersion = "1";
+constexpr const char* kCacheVersion = "2";
 
 // A picture's sized copy, or nothing when it stays as it is (not a JPEG, unreadable).
 struct Sized {
@@ -72,7 +72,8 @@ std::optional<std::string> SizedBytes(const std::string& bytes, const std::strin
     RgbImage image = Oriented(DecodeJpeg(bytes, options).image, orientation);
     if (image.empty()) return std::nullopt;
     if (image.width != width || image.height != height) image = ResizeImage(image, width, height);
-    return EncodeJpeg(image, quality);
+    // The pixels are as the photo stored them: its colour profile goes with them.
+    return WithSegments(EncodeJpeg(image, quality), JpegColourProfile(bytes));
   } catch (const ImageDecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {
@@ -218,7 +219,7 @@ const PictureSizingChoice& ChoiceOf(PictureSizing sizing) {
 
 std::optional<PictureSizing> PictureSizingNamed(std::string_view text) {
   for (const PictureSizingChoice& choice : PictureSizingChoices()) {
-    if (text == choice.caption || text == choice.name) return choice.sizing;
+    if (text == choice.caption || EqualsIgnoreCase(text, choice.name)) return choice.sizing;
   }
   return std::nullopt;
 }
@@ -277,7 +278,7 @@ void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing si
       const uintmax_t size = fs::file_size(copies[i].source, ignored);
       if (!ignored) kept += size;
     }
-    const uintmax_t budget = kept < kMailCatalogBytes ? kMailCatalogBytes - kept : 0;
+    const uintmax_t budget = kept < kMailAimBytes ? kMailAimBytes - kept : 0;
     const uintmax_t total = TotalBytes(made);
     if (total > budget) {
       const int quality = MailQuality(made, total, budget);

@@ -42,6 +42,9 @@ bool BookKindCarriesSizedPictures(BookOutputKind kind);
 // What a catalog meant for mail aims at, all its files together: most mail servers
 // refuse a message of more than 20 to 25 MB.
 inline constexpr uintmax_t kMailCatalogBytes = 20'000'000;
+// What the pictures' quality is chosen for: a margin below it, since the quality is
+// chosen from an estimate.
+inline constexpr uintmax_t kMailAimBytes = 18'500'000;
 
 // The longest side of a picture in the two sizes.
 inline constexpr int kWebLongestSide = 1600;
@@ -59,8 +62,7 @@ PixelBox TargetBox(const PictureShown& shown, PictureSizing sizing);
 // Replaces the item pictures of `copies` (those `shown` knows) by copies made for
 // `sizing`: turned upright by their Exif orientation, scaled into their TargetBox
 // (never enlarged), without metadata; for mail at the JPEG quality that lets the whole
-// output (the other files of `copies` and `otherBytes` more) come near
-// kMailCatalogBytes. The copies are
+// output (the other files of `copies` and `otherBytes` more) come near kMailAimBytes. The copies are
 // kept in AppDir's picture cache by the content of the source and their size, so a
 // later output takes them as they are. Only JPEG pictures are made anew; the user's
 // files are only read. Original changes nothing.

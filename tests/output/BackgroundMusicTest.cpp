@@ -89,7 +89,9 @@ TEST(BackgroundMusic, TheMidiIsRenderedOnceIntoAudioOfItsLength) {
   EXPECT_EQ(decoded.rate, 44100);
   // Two seconds of notes and one of their release.
   EXPECT_NEAR(decoded.seconds, 3.0, 0.2);
-  EXPECT_GT(decoded.peak, 0.02f);  // sound, not silence
+  // As loud as a page's music should be: near full scale, not clipped.
+  EXPECT_GT(decoded.peak, 0.7f);
+  EXPECT_LT(decoded.peak, 1.0f);
   const auto made = fs::last_write_time(music.path);
   EXPECT_EQ(RenderMidiToOgg(dir / "四拍.mid", dir / "app/").path, music.path);
   EXPECT_EQ(fs::last_write_time(music.path), made);
@@ -113,6 +115,8 @@ TEST(BackgroundMusic, WebOutputsCarryAnAudioPlayerAndTheHelpFileBgsound) {
   EXPECT_NE(std::find(names.begin(), names.end(), "images/小步舞.ogg"), names.end());
   const std::string html = ZipText(zip, "Q1.htm");
   EXPECT_NE(html.find("<audio src=\"images/小步舞.ogg\" loop controls"), std::string::npos);
+  // Right after the body tag, outside the template's containers.
+  EXPECT_NE(html.find("<body><div class=\"pg-music\""), std::string::npos) << html.substr(0, 300);
   EXPECT_EQ(html.find("bgsound"), std::string::npos);
   EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
 

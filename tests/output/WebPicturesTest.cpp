@@ -127,6 +127,12 @@ TEST(WebPictures, MetadataGoesAndThePictureDataStays) {
   for (const std::string& damaged : {std::string("not a picture"), full.substr(0, 30), std::string("\xFF\xD8\x12\x34", 4)}) {
     EXPECT_FALSE(JpegWithoutMetadata(damaged).has_value());
   }
+  // A picture made anew from it carries its colour profile after the JFIF segment.
+  EXPECT_EQ(JpegColourProfile(full), icc);
+  const std::string remade = WithSegments(plain, JpegColourProfile(full));
+  EXPECT_EQ(remade.substr(0, 20) + remade.substr(20 + icc.size()), plain);
+  EXPECT_EQ(remade.substr(20, icc.size()), icc);  // SOI and the 16 bytes of JFIF first
+  EXPECT_EQ(DecodeJpeg(remade).image.pixels, DecodeJpeg(plain).image.pixels);
 }
 
 // One photo of 3000 x 2000 in each shipped template and in areas of their own sizes:
@@ -214,32 +220,38 @@ TEST(WebPictures, UprightWithoutMetadataMadeOnceAndTheUsersPhotoKept) {
   EXPECT_EQ(test::ReadBytes(photo), original);
 }
 
-// The user keeps the photos in the page's own output folder (PAGEDIR/images): the
-// scaled copy goes beside the photo under another name, nothing asks, the photo stays;
-// the next output at the original size shows the photo itself and takes its copy away.
+// The user keeps photos in the page's own output folder (PAGEDIR/images), and another
+// camera's photo of the same name comes first in the page. Whatever the size, and even
+// with every question answered Yes, the user's photo stays as it is and each item shows
+// its own photo: the copies take other names, unasked; the next output at the original
+// size shows the user's photo itself and takes its copy away.
 TEST(WebPictures, PhotosInsideTheOutputFolderStayAsTheyAre) {
   test::PageFixture f;
   InstallShippedTemplates(f.t.context.appDir);
   test::MakeFolder(f.work / "out/Q1/images");
+  test::MakeFolder(f.work / "camB");
   const std::string photo = f.work / "out/Q1/images/IMG_0001.jpg";
   test::WriteJpeg(photo, 3000, 2000);
+  test::WriteJpeg(f.work / "camB/IMG_0001.jpg", 2000, 3000);
   const std::string original = test::ReadBytes(photo);
-  f.MakePage({photo});
-  f.t.context.pictureSizing = PictureSizing::Web;
-  const std::string html = f.Output(PageOutputRequest::Html);
-  ASSERT_FALSE(html.empty());
-  const std::vector<std::string> shown = ShownPictures(html);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(FileNameOf(shown[0]), "IMG_0001_2.jpg");
-  EXPECT_EQ(SizeText(shown[0]), "440x293");
-  EXPECT_EQ(test::ReadBytes(photo), original);
-  EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
-
-  f.t.context.pictureSizing = PictureSizing::Original;
-  const std::string again = f.Output(PageOutputRequest::Html);
-  ASSERT_EQ(ShownPictures(again), std::vector<std::string>{photo});
-  EXPECT_FALSE(fs::exists(f.work / "out/Q1/images/IMG_0001_2.jpg"));
-  EXPECT_EQ(test::ReadBytes(photo), original);
+  f.MakePage({f.work / "camB/IMG_0001.jpg", photo});
+  f.t.ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
+  for (const PictureSizing sizing : {PictureSizing::Web, PictureSizing::Original}) {
+    f.t.context.pictureSizing = sizing;
+    const std::string html = f.Output(PageOutputRequest::Html);
+    ASSERT_FALSE(html.empty());
+    const std::vector<std::string> shown = ShownPictures(html);
+    ASSERT_EQ(shown.size(), 2u);
+    const bool web = sizing == PictureSizing::Web;
+    EXPECT_EQ(SizeText(shown[0]), web ? "253x380" : "2000x3000") << shown[0];
+    EXPECT_EQ(SizeText(shown[1]), web ? "440x293" : "3000x2000") << shown[1];
+    EXPECT_NE(shown[0], photo);
+    EXPECT_EQ(shown[1] == photo, !web) << shown[1];
+    EXPECT_EQ(test::ReadBytes(photo), original);
+    EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
+  }
+  // Back at the original size, the web copy of the user's photo is gone.
+  EXPECT_FALSE(fs::exists(f.work / "out/Q1/images/IMG_0001_3.jpg"));
 }
 
 // Eighty photos of fine detail (noise, which JPEG compresses worst) that would take
@@ -260,7 +272,7 @@ TEST(WebPictures, AMailCatalogAimsAtTwentyMegabytes) {
   const std::string zip = f.Output(PageOutputRequest::Zip);
   ASSERT_FALSE(zip.empty());
   const uintmax_t size = fs::file_size(zip);
-  EXPECT_LE(size, kMailCatalogBytes * 21 / 20) << size;
+  EXPECT_LE(size, kMailCatalogBytes) << size;
   EXPECT_GE(size, kMailCatalogBytes * 3 / 5) << size;  // not lowered further than needed
   const JpegDecoded first = DecodeJpeg(ReadZipEntry(zip, "images/P0.jpg"));
   EXPECT_EQ(first.fullWidth, 1024);

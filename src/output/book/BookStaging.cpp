@@ -1,11 +1,14 @@
 #include "output/book/BookStaging.h"
 
 #include <filesystem>
+#include <set>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
+#include "base/UserError.h"
 #include "document/CatalogPage.h"
+#include "generate/ComposePage.h"
 #include "generate/HtmlText.h"
 #include "generate/PageFileNumbers.h"
 #include "output/CompanionFolders.h"
@@ -134,6 +137,27 @@ uintmax_t FolderBytes(const std::string& folder) {
   return total;
 }
 
+// The files the book's entries are and the files its pages show or play, as
+// OutputFolder::FileKey gives them.
+std::set<std::string> FilesTheBookReads(const CatalogBook& book, const std::string& appDir) {
+  std::set<std::string> keys;
+  for (size_t k = 0; k < book.EntryCount(); ++k) {
+    const std::string entry = book.EntryPath(k);
+    if (!FileExists(entry)) continue;
+    keys.insert(OutputFolder::FileKey(entry));
+    if (!IsPage(entry)) continue;
+    CatalogPage page;
+    try {
+      page.LoadText(entry);
+    } catch (const UserError&) {
+      continue;  // said when the page itself is made
+    }
+    page.SetPath(entry);
+    for (const std::string& file : FilesThePageReads(page, appDir)) keys.insert(OutputFolder::FileKey(file));
+  }
+  return keys;
+}
+
 // A page of the book as generated into the stage.
 struct StagedPage {
   std::string name;   // its file's name there
@@ -196,6 +220,7 @@ std::optional<StagedBook> StageBook(const CatalogBook& book, const BookOutputReq
   }
   const bool sized =
       context.pictureSizing != PictureSizing::Original && BookKindCarriesSizedPictures(request.kind);
+  if (folderKind) destination.KeepFilesItReads(FilesTheBookReads(book, context.appDir));
   OutputNames names = ImageNames(staged, folderKind, sized, destination);
   PicturesShown pictures;
   OutputNames rootNames = PackageRootNames(bookName);
