@@ -66,6 +66,10 @@ RgbImage DecodeGifFile(const std::string& path);
 
 // Any PNG: transparency is laid on white, 16-bit samples are reduced.
 RgbImage DecodePng(std::string_view bytes);
+// Whether a PNG can be transparent (an alpha channel or a transparent colour).
+bool PngHasTransparency(std::string_view bytes);
+// An RGB PNG of the picture, with no chunks but the picture's own.
+std::string EncodePng(const RgbImage& image);
 
 // What a picture file holds, from its first bytes (the name may say otherwise).
 enum class PictureFormat { Jpeg, Gif, Bmp, Png, Other };

@@ -38,4 +38,38 @@ RgbImage DecodePng(std::string_view bytes) {
   return decoded;
 }
 
+bool PngHasTransparency(std::string_view bytes) {
+  // The colour type in the header, then a tRNS chunk before the picture data.
+  if (bytes.size() < 33) return false;
+  const uint8_t colourType = uint8_t(bytes[25]);
+  if (colourType == 4 || colourType == 6) return true;
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const uint32_t length = uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+                            uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "tRNS") return true;
+    if (type == "IDAT" || type == "IEND") return false;
+    at += 12 + size_t(length);
+  }
+  return false;
+}
+
+std::string EncodePng(const RgbImage& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(image.width);
+  png.height = png_uint_32(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+    throw ImageDecodeError(std::string("PNG encoding failed: ") + png.message);
+  }
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+    throw ImageDecodeError(std::string("PNG encoding failed: ") + png.message);
+  }
+  out.resize(size);
+  return out;
+}
+
 }  // namespace pagora

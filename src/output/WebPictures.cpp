@@ -40,11 +40,31 @@ constexpr const char* kCacheVersion = "2";
 struct Sized {
   std::string path;
   uintmax_t bytes = 0;
+  bool jpeg = true;  // its size follows the quality
 };
 
-std::string CacheName(const std::string& hash, PixelBox box, int quality) {
+std::string CacheName(const std::string& hash, PixelBox box, int quality, const char* extension) {
   return hash + "-" + std::to_string(box.width) + "x" + std::to_string(box.height) + "-q" +
-         std::to_string(quality) + "-v" + kCacheVersion + ".jpg";
+         std::to_string(quality) + "-v" + kCacheVersion + extension;
+}
+
+// A PNG larger than its box (a screenshot, a phone's photo saved so) scaled into it, a
+// PNG again without its text and Exif chunks; nullopt for one that fits, and for a
+// transparent one (a logo), which a page shows on its own background.
+std::optional<std::string> SizedPng(const std::string& bytes, PixelBox box) {
+  try {
+    if (PngHasTransparency(bytes)) return std::nullopt;
+    RgbImage image = DecodePng(bytes);
+    const double scale = std::min({1.0, double(box.width) / image.width, double(box.height) / image.height});
+    if (scale >= 1.0) return std::nullopt;
+    image = ResizeImage(image, std::max(1, int(std::lround(image.width * scale))),
+                        std::max(1, int(std::lround(image.height * scale))));
+    return EncodePng(image);
+  } catch (const ImageDecodeError&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 // The picture's bytes: upright, in the box, without metadata; nullopt when it stays.
@@ -95,18 +115,20 @@ std::optional<Sized> SizedCopy(const std::string& source, PixelBox box, int qual
   } catch (const UserError&) {
     return std::nullopt;  // named with the missing files after the output
   }
-  if (PictureFormatOf(bytes) != PictureFormat::Jpeg) return std::nullopt;
-  const std::string path = cache + CacheName(ContentHash(bytes), box, quality);
+  const PictureFormat format = PictureFormatOf(bytes);
+  if (format != PictureFormat::Jpeg && format != PictureFormat::Png) return std::nullopt;
+  const bool png = format == PictureFormat::Png;
+  const std::string path = cache + CacheName(ContentHash(bytes), box, png ? 0 : quality, png ? ".png" : ".jpg");
   std::error_code error;
   const uintmax_t cached = fs::file_size(path, error);
   if (!error && cached > 0) {
     MarkUsed(path);
-    return Sized{path, cached};
+    return Sized{path, cached, !png};
   }
-  const std::optional<std::string> made = SizedBytes(bytes, source, box, quality);
+  const std::optional<std::string> made = png ? SizedPng(bytes, box) : SizedBytes(bytes, source, box, quality);
   if (!made) return std::nullopt;
   WriteFileAtomically(path, *made, Durability::Replaceable);
-  return Sized{path, made->size()};
+  return Sized{path, made->size(), !png};
 }
 
 // Removes the cache's oldest copies while it holds more than kCacheBytes; a copy used
@@ -122,7 +144,7 @@ void TrimCache(const std::string& cache) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(cache, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() < 40 || name[32] != '-' || !EndsWith(name, ".jpg")) continue;  // not a copy
+    if (name.size() < 40 || name[32] != '-' || !(EndsWith(name, ".jpg") || EndsWith(name, ".png"))) continue;
     std::error_code ignored;
     const uintmax_t size = entry.file_size(ignored);
     if (ignored) continue;
@@ -159,9 +181,10 @@ std::vector<std::optional<Sized>> MakeAll(const CopyList& copies, const std::vec
   return made;
 }
 
-uintmax_t TotalBytes(const std::vector<std::optional<Sized>>& made) {
+// The bytes of the JPEG copies (`jpeg`), or of the others.
+uintmax_t TotalBytes(const std::vector<std::optional<Sized>>& made, bool jpeg) {
   uintmax_t total = 0;
-  for (const auto& sized : made) total += sized ? sized->bytes : 0;
+  for (const auto& sized : made) total += sized && sized->jpeg == jpeg ? sized->bytes : 0;
   return total;
 }
 
@@ -170,7 +193,7 @@ uintmax_t TotalBytes(const std::vector<std::optional<Sized>>& made) {
 int MailQuality(const std::vector<std::optional<Sized>>& made, uintmax_t total, uintmax_t budget) {
   std::vector<const Sized*> samples;
   for (const auto& sized : made) {
-    if (sized) samples.push_back(&*sized);
+    if (sized && sized->jpeg) samples.push_back(&*sized);
   }
   if (samples.size() > kQualitySamples) {
     std::vector<const Sized*> spread;
@@ -271,7 +294,7 @@ void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing si
     // What stays as it is counts against the aim too.
     std::vector<bool> remade(copies.size(), false);
     for (size_t i = 0; i < jobs.size(); ++i) remade[jobs[i].copy] = made[i].has_value();
-    uintmax_t kept = otherBytes;
+    uintmax_t kept = otherBytes + TotalBytes(made, false);
     for (size_t i = 0; i < copies.size(); ++i) {
       if (remade[i]) continue;
       std::error_code ignored;
@@ -279,7 +302,7 @@ void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing si
       if (!ignored) kept += size;
     }
     const uintmax_t budget = kept < kMailAimBytes ? kMailAimBytes - kept : 0;
-    const uintmax_t total = TotalBytes(made);
+    const uintmax_t total = TotalBytes(made, true);
     if (total > budget) {
       const int quality = MailQuality(made, total, budget);
       made = MakeAll(copies, jobs, quality, cache, ui);

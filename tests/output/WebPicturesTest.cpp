@@ -329,6 +329,29 @@ TEST(WebPictures, TheSizeIsSaidBeforeALargeCatalogIsMailed) {
   EXPECT_EQ(t.ui.messages.back(), "[邮件附件太大] “big.pdf”有 20.0 MB，大多数邮件服务器不接受超过 20 MB 的邮件。\n要照样发送吗？");
 }
 
+// A phone's screenshot saved as PNG, with a text chunk, is made smaller as PNG without
+// it; a transparent logo stays as it is, for the page's background to show through.
+TEST(WebPictures, LargePngsAreScaledAndTransparentOnesKept) {
+  test::PageFixture f;
+  InstallShippedTemplates(f.t.context.appDir);
+  const std::string plain = EncodePng(test::GradientImage(1200, 900));
+  // A tEXt chunk after the header ("Comment", a place), as editors write them.
+  const std::string text = std::string("Comment\0拍摄于 上海", 8 + 17);
+  auto be32 = [](size_t v) { return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)}; };
+  const std::string chunk = be32(text.size()) + "tEXt" + text + std::string(4, '\0');
+  test::WriteBytes(f.work / "shot.png", plain.substr(0, 33) + chunk + plain.substr(33));
+  test::WritePng(f.work / "logo.png", 1200, 900, true);
+  const std::string logo = test::ReadBytes(f.work / "logo.png");
+  f.MakePage({f.work / "shot.png", f.work / "logo.png"});
+  f.t.context.pictureSizing = PictureSizing::Web;
+  const std::string html = f.Output(PageOutputRequest::Html);
+  const std::vector<std::string> shown = ShownPictures(html);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(SizeText(shown[0]), "440x330");
+  EXPECT_EQ(test::ReadBytes(shown[0]).find("tEXt"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(shown[1]), logo);
+}
+
 // A book's pages share a photo: the book's ZIP holds it once, at the size its pages
 // show it, and the photo stays.
 TEST(WebPictures, ABooksPicturesAreSizedOnce) {
