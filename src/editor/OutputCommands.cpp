@@ -73,7 +73,8 @@ std::string ExportPageImages(EditorSession& session,
     PageGenerationRequest generation;
     generation.request = PageOutputRequest::Html;
     generation.privateFolder = work.Path();
-    generation.scriptsRun = false;  // drawn into pictures or a PDF
+    generation.scriptsRun = false;  // drawn into pictures or a PDF: no form, no player
+    generation.musicInBrowser = false;
     source = GeneratePage(session.page, numbers, session.context, generation);
     if (source.empty()) return {};
     return ConvertHtmlToPictures(source, oneImage, pdf,

@@ -12,6 +12,7 @@
 
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
+#include "base/PictureOrientation.h"
 #include "base/Strings.h"
 
 namespace pagora {
@@ -42,7 +43,9 @@ Thumbnail Scaled(const RgbImage& decoded, int width) {
 Thumbnail LoadThumbnail(const std::string& path) {
   // The content decides, not the name: pictures saved from web pages are often PNG
   // files named .jpg.
-  std::string head(8, '\0');
+  // The start of the file: its kind, and a camera's orientation tag (in APP1, which
+  // comes first).
+  std::string head(64 * 1024, '\0');
   {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return Note(kPictureBroken);
@@ -58,7 +61,13 @@ Thumbnail LoadThumbnail(const std::string& path) {
         options.minHeight = kThumbnailHeight;
         options.fast = true;
         const JpegDecoded jpeg = DecodeJpegFile(path, options);
-        return Scaled(jpeg.image,
+        // A phone's portrait photo, stored lying on its side, stands up as in the outputs.
+        const int orientation = JpegOrientation(head);
+        if (orientation >= 5) {
+          return Scaled(Oriented(jpeg.image, orientation),
+                        ScaledWidth((jpeg.fullHeight + 1) / 2, (jpeg.fullWidth + 1) / 2));
+        }
+        return Scaled(Oriented(jpeg.image, orientation),
                       ScaledWidth((jpeg.fullWidth + 1) / 2, (jpeg.fullHeight + 1) / 2));
       }
       case PictureFormat::Bmp: {

@@ -30,7 +30,8 @@ struct PageGenerationRequest {
   // only drawn into pictures or a PDF (the inquiry form is then a note).
   bool scriptsRun = true;
   // The background music is played by a browser (as audio); false where the Windows
-  // help viewer reads the page (a CHM book), which plays the MIDI itself.
+  // help viewer reads the page (a CHM book), which plays the MIDI itself, and where
+  // the page is drawn into pictures or a PDF, which show no player.
   bool musicInBrowser = true;
 };
 

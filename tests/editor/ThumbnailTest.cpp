@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/ImageCodecs.h"
 #include "editor/Thumbnail.h"
 #include "support/TestFiles.h"
 
@@ -23,6 +24,8 @@ TEST(Thumbnail, SizesAndTextsByFormat) {
   test::WriteBytes(dir / "t.tif", "II*");
   test::WriteBytes(dir / "broken.jpg", "\xFF\xD8garbage");
   test::WriteBytes(dir / "broken.gif", "GIF89a");
+  test::WriteBytes(dir / "portrait.jpg", test::WithExif(EncodeJpeg(test::GradientImage(3000, 2000), 80),
+                                                        test::ExifSegment(6, true)));
   struct Case {
     std::string file;
     int width, height;
@@ -36,6 +39,7 @@ TEST(Thumbnail, SizesAndTextsByFormat) {
       {"b.bmp", 500, 300, ""},  // at its own size
       {"p.png", 246, 161, ""},    // a supplier's PNG, scaled like a JPEG
       {"IMG_0002.jpeg", 246, 161, ""},
+      {"portrait.jpg", 109, 161, ""},  // stored 3000 x 2000 on its side: stands 1000 x 1500
       {"web.jpg", 246, 161, ""},  // a PNG named .jpg: the content decides
       {"p.PNG", 246, 161, ""},
       {"broken.png", 148, 80, "非标准图片，载入出错。"},

@@ -334,6 +334,8 @@ void RenderTest::ShippedTemplatesFitTheWindowAndCaptureTheSame() {
         PageGenerationRequest request;
         request.request = PageOutputRequest::Html;
         request.privateFolder = out.path();
+        request.scriptsRun = false;  // as the page is drawn into pictures
+        request.musicInBrowser = false;
         std::string html;
         try {
           html = GeneratePage(page, numbers, t.context, request);

@@ -180,7 +180,8 @@ std::optional<StagedPage> StagePage(const std::string& entry, const BookOutputRe
   generation.baseFolder = stage;
   generation.bookNames = &names;
   generation.bookPictures = &pictures;
-  // The help viewer of a CHM book plays the MIDI; browsers need it as audio.
+  // The help viewer of a CHM book plays the MIDI; browsers need it as audio; a book
+  // drawn into pictures or a PDF has no player.
   generation.musicInBrowser = request.kind == BookOutputKind::Html || request.kind == BookOutputKind::Zip ||
                               request.kind == BookOutputKind::Mht;
   // The book's pages carry the inquiry form where a browser opens them.
