@@ -7,7 +7,7 @@
 # usage: bench/web_pictures.sh [BUILD_DIR]   (pagora_bench and pagora-cli built there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 data="$build/bench-data/web-pictures"
 source "$root/bench/photo_page.sh"
 cache="$PAGORA_APPDIR/cache/pictures"

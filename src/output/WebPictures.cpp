@@ -34,7 +34,7 @@ constexpr size_t kQualitySamples = 12;
 // The cache stays below this; what no output used for a day goes first.
 constexpr uintmax_t kCacheBytes = uintmax_t(2) << 30;
 // Bumped when the way copies are made changes, so older copies are not taken.
-constexpr const char* kCacheVersion = "2";
+constexpr const char* kCacheVersion = "3";
 
 // A picture's sized copy, or nothing when it stays as it is (not a JPEG, unreadable).
 struct Sized {
@@ -86,9 +86,10 @@ std::optional<std::string> SizedBytes(const std::string& bytes, const std::strin
   const int width = std::max(1, int(std::lround(uprightWidth * scale)));
   const int height = std::max(1, int(std::lround(uprightHeight * scale)));
   try {
-    // Decoded at the smallest n/8 that keeps twice the pixels needed, then averaged down.
+    // Decoded at the smallest n/8 that still has the pixels needed (the decoder's own
+    // scaling averages well), then averaged down to the size.
     JpegDecodeOptions options;
-    options.minHeight = std::min(stored->height, 2 * (turned ? width : height));
+    options.minHeight = std::min(stored->height, turned ? width : height);
     RgbImage image = Oriented(DecodeJpeg(bytes, options).image, orientation);
     if (image.empty()) return std::nullopt;
     if (image.width != width || image.height != height) image = ResizeImage(image, width, height);
