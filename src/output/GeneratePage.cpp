@@ -106,7 +106,9 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
                                                            : OutputFolder::kSingleFile;
     folder.emplace(pageDir, kind, page.Path(), ui);
     std::set<std::string> reads;
-    for (const std::string& file : FilesThePageReads(page, context.appDir)) reads.insert(OutputFolder::FileKey(file));
+    for (const std::string& file : FilesThePageReads(page, context.appDir)) {
+      reads.insert(OutputFolder::FileKey(file));
+    }
     folder->KeepFilesItReads(std::move(reads));
   }
   // The folder outputs put the pictures beside the user's files: a name the user's own
