@@ -15,7 +15,9 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-uint64_t Rotated(uint64_t x, int bits) { return x << bits | x >> (64 - bits); }
+uint64_t Rotated(uint64_t x, int bits) {
+  return x << bits | x >> (64 - bits);
+}
 
 }  // namespace
 

@@ -25,7 +25,8 @@ void ForEachOnEveryCore(size_t count, const std::function<void(size_t)>& work,
     }
     ++finished;
   };
-  const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, count);
+  const size_t helpers =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, count);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) {
     threads.emplace_back([&] {

@@ -70,7 +70,8 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
           "<audio src=\"" + SourceOf(audio, name, style) + "\" loop controls preload=\"auto\" title=\"" +
           (chinese ? "背景音乐" : "Background music") +
           "\" style=\"height:32px;width:200px\"></audio></div>"
-          "<style>@media print{.pg-music{display:none}}</style>";
+          "<style>@media print{.pg-music{display:none}}@media (max-width:699px){.pg-music{"
+          "position:static!important;text-align:right;padding:4px 8px}}</style>";
     }
   }
   return values;

@@ -15,14 +15,17 @@ std::vector<std::string_view> Parts(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   for (size_t start = 0;;) {
     const size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    parts.push_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) return parts;
     start = end + 1;
   }
 }
 
 // The larger bound of two, where 0 (none) is larger than any.
-int LooserBound(int a, int b) { return a == 0 || b == 0 ? 0 : std::max(a, b); }
+int LooserBound(int a, int b) {
+  return a == 0 || b == 0 ? 0 : std::max(a, b);
+}
 
 // Whole CSS pixels of `value` ("220px", " 190px !important"), or 0 when it is no
 // pixel length.
@@ -55,7 +58,9 @@ bool SelectsPictures(std::string_view selector) {
 
 }  // namespace
 
-int TighterBound(int a, int b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
+int TighterBound(int a, int b) {
+  return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
 
 void NoteShown(PicturesShown& shown, const std::string& source, const PictureShown& use) {
   const auto [at, added] = shown.emplace(source, use);
@@ -83,7 +88,9 @@ PictureShown StyledPictureBounds(std::string_view html) {
     if (colon == std::string_view::npos) return;
     std::string property(Trim(declaration.substr(0, colon)));
     for (char& c : property) c = ToLowerAscii(c);
-    if (property != "width" && property != "max-width" && property != "height" && property != "max-height") return;
+    if (property != "width" && property != "max-width" && property != "height" &&
+        property != "max-height")
+      return;
     std::string_view value = declaration.substr(colon + 1);
     const size_t bang = value.find('!');
     const bool important = bang != std::string_view::npos;
@@ -119,7 +126,8 @@ PictureShown StyledPictureBounds(std::string_view html) {
         continue;
       }
       const size_t close = css.find('}', at);
-      const std::string_view body = css.substr(at + 1, (close == std::string_view::npos ? css.size() : close) - at - 1);
+      const std::string_view body =
+          css.substr(at + 1, (close == std::string_view::npos ? css.size() : close) - at - 1);
       const bool forPaper = std::find(blocks.begin(), blocks.end(), true) != blocks.end();
       if (!forPaper && SelectsPictures(head)) {
         for (std::string_view declaration : Parts(body, ';')) declare(declaration);
@@ -132,7 +140,8 @@ PictureShown StyledPictureBounds(std::string_view html) {
     const auto it = values.find(property);
     return it == values.end() ? 0 : it->second.pixels;
   };
-  return {TighterBound(pixels("width"), pixels("max-width")), TighterBound(pixels("height"), pixels("max-height"))};
+  return {TighterBound(pixels("width"), pixels("max-width")),
+          TighterBound(pixels("height"), pixels("max-height"))};
 }
 
 }  // namespace pagora

@@ -161,10 +161,12 @@ std::string Render(const std::string& midiBytes, const std::string& soundFont) {
     const size_t at = left.size();
     left.resize(at + kBlock);
     right.resize(at + kBlock);
-    return fluid_synth_write_float(s.synth, kBlock, left.data() + at, 0, 1, right.data() + at, 0, 1) == FLUID_OK;
+    return fluid_synth_write_float(s.synth, kBlock, left.data() + at, 0, 1, right.data() + at, 0,
+                                   1) == FLUID_OK;
   };
   // The player lingers after the song's last event: the song ends at its last tick.
-  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING && long(left.size()) < kMostFrames) {
+  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING &&
+         long(left.size()) < kMostFrames) {
     const int total = fluid_player_get_total_ticks(s.player);
     if (!left.empty() && total > 0 && fluid_player_get_current_tick(s.player) >= total) break;
     if (!play()) break;
@@ -175,7 +177,8 @@ std::string Render(const std::string& midiBytes, const std::string& soundFont) {
   for (long tail = 0; tail < kTailFrames; tail += kBlock) play();
 
   float peak = 0;
-  for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+  for (size_t i = 0; i < left.size(); ++i)
+    peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
   if (peak == 0) throw UserError("这个MIDI文件没有声音。");
   const float gain = std::min(kMostGain, kPeak / peak);
   for (size_t i = 0; i < left.size(); ++i) {
@@ -184,7 +187,8 @@ std::string Render(const std::string& midiBytes, const std::string& soundFont) {
   }
   VorbisWriter vorbis;
   for (size_t at = 0; at < left.size(); at += kBlock) {
-    vorbis.Write(left.data() + at, right.data() + at, int(std::min<size_t>(kBlock, left.size() - at)));
+    vorbis.Write(left.data() + at, right.data() + at,
+                 int(std::min<size_t>(kBlock, left.size() - at)));
   }
   return vorbis.Finish();
 }
@@ -217,9 +221,10 @@ RenderedMusic RenderMidiToOgg(const std::string& midi, const std::string& appDir
   std::error_code error;
   const uintmax_t fontSize = fs::file_size(soundFont, error);
   const std::string cache = appDir + "cache/music/";
-  const std::string path =
-      cache + ContentHash(bytes + "\n" + soundFont + "\n" + std::to_string(fontSize) + "\n" + kCacheVersion) +
-      ".ogg";
+  const std::string path = cache +
+                           ContentHash(bytes + "\n" + soundFont + "\n" + std::to_string(fontSize) +
+                                       "\n" + kCacheVersion) +
+                           ".ogg";
   if (FileExists(path)) return {path, {}};
   try {
     const std::string ogg = Render(bytes, soundFont);

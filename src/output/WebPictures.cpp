@@ -55,7 +55,8 @@ std::optional<std::string> SizedPng(const std::string& bytes, PixelBox box) {
   try {
     if (PngHasTransparency(bytes)) return std::nullopt;
     RgbImage image = DecodePng(bytes);
-    const double scale = std::min({1.0, double(box.width) / image.width, double(box.height) / image.height});
+    const double scale =
+        std::min({1.0, double(box.width) / image.width, double(box.height) / image.height});
     if (scale >= 1.0) return std::nullopt;
     image = ResizeImage(image, std::max(1, int(std::lround(image.width * scale))),
                         std::max(1, int(std::lround(image.height * scale))));
@@ -68,8 +69,8 @@ std::optional<std::string> SizedPng(const std::string& bytes, PixelBox box) {
 }
 
 // The picture's bytes: upright, in the box, without metadata; nullopt when it stays.
-std::optional<std::string> SizedBytes(const std::string& bytes, const std::string& path, PixelBox box,
-                                      int quality) {
+std::optional<std::string> SizedBytes(const std::string& bytes, const std::string& path,
+                                      PixelBox box, int quality) {
   const int orientation = JpegOrientation(bytes);
   const std::optional<PictureSize> stored = ReadPictureSize(path);
   if (!stored) return std::nullopt;
@@ -119,14 +120,16 @@ std::optional<Sized> SizedCopy(const std::string& source, PixelBox box, int qual
   const PictureFormat format = PictureFormatOf(bytes);
   if (format != PictureFormat::Jpeg && format != PictureFormat::Png) return std::nullopt;
   const bool png = format == PictureFormat::Png;
-  const std::string path = cache + CacheName(ContentHash(bytes), box, png ? 0 : quality, png ? ".png" : ".jpg");
+  const std::string path =
+      cache + CacheName(ContentHash(bytes), box, png ? 0 : quality, png ? ".png" : ".jpg");
   std::error_code error;
   const uintmax_t cached = fs::file_size(path, error);
   if (!error && cached > 0) {
     MarkUsed(path);
     return Sized{path, cached, !png};
   }
-  const std::optional<std::string> made = png ? SizedPng(bytes, box) : SizedBytes(bytes, source, box, quality);
+  const std::optional<std::string> made =
+      png ? SizedPng(bytes, box) : SizedBytes(bytes, source, box, quality);
   if (!made) return std::nullopt;
   WriteFileAtomically(path, *made, Durability::Replaceable);
   return Sized{path, made->size(), !png};
@@ -145,7 +148,8 @@ void TrimCache(const std::string& cache) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(cache, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() < 40 || name[32] != '-' || !(EndsWith(name, ".jpg") || EndsWith(name, ".png"))) continue;
+    if (name.size() < 40 || name[32] != '-' || !(EndsWith(name, ".jpg") || EndsWith(name, ".png")))
+      continue;
     std::error_code ignored;
     const uintmax_t size = entry.file_size(ignored);
     if (ignored) continue;
@@ -153,7 +157,8 @@ void TrimCache(const std::string& cache) {
     total += size;
   }
   if (total <= kCacheBytes) return;
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.time < b.time; });
   const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
   for (const Entry& entry : entries) {
     if (total <= kCacheBytes || entry.time > dayAgo) break;
@@ -174,7 +179,9 @@ std::vector<std::optional<Sized>> MakeAll(const CopyList& copies, const std::vec
   std::vector<std::optional<Sized>> made(jobs.size());
   ForEachOnEveryCore(
       jobs.size(),
-      [&](size_t i) { made[i] = SizedCopy(copies[jobs[i].copy].source, jobs[i].box, quality, cache); },
+      [&](size_t i) {
+        made[i] = SizedCopy(copies[jobs[i].copy].source, jobs[i].box, quality, cache);
+      },
       [&](size_t done) {
         ui.ShowProgress("调整图片大小 " + std::to_string(done) + "/" + std::to_string(jobs.size()),
                         int(100 * done / std::max<size_t>(1, jobs.size())), 100);
@@ -198,7 +205,8 @@ int MailQuality(const std::vector<std::optional<Sized>>& made, uintmax_t total, 
   }
   if (samples.size() > kQualitySamples) {
     std::vector<const Sized*> spread;
-    for (size_t k = 0; k < kQualitySamples; ++k) spread.push_back(samples[k * samples.size() / kQualitySamples]);
+    for (size_t k = 0; k < kQualitySamples; ++k)
+      spread.push_back(samples[k * samples.size() / kQualitySamples]);
     samples.swap(spread);
   }
   constexpr size_t kSteps = std::size(kMailQualities);
@@ -208,7 +216,8 @@ int MailQuality(const std::vector<std::optional<Sized>>& made, uintmax_t total, 
     try {
       const RgbImage image = DecodeJpegFile(sample->path).image;
       sampleBase += sample->bytes;
-      for (size_t q = 0; q < kSteps; ++q) sampleBytes[q] += EncodeJpeg(image, kMailQualities[q]).size();
+      for (size_t q = 0; q < kSteps; ++q)
+        sampleBytes[q] += EncodeJpeg(image, kMailQualities[q]).size();
     } catch (const std::exception&) {
       // a copy that went away meanwhile is no sample
     }
@@ -249,7 +258,8 @@ std::optional<PictureSizing> PictureSizingNamed(std::string_view text) {
 }
 
 PictureSizing ReadPictureSizing(const std::string& appDir) {
-  return PictureSizingNamed(ReadProgramText(appDir, kPictureSizeOption)).value_or(PictureSizing::Original);
+  return PictureSizingNamed(ReadProgramText(appDir, kPictureSizeOption))
+      .value_or(PictureSizing::Original);
 }
 
 void WritePictureSizing(const std::string& appDir, PictureSizing sizing) {
@@ -262,8 +272,8 @@ bool ModeCarriesSizedPictures(OutputMode mode) {
 }
 
 bool BookKindCarriesSizedPictures(BookOutputKind kind) {
-  return kind == BookOutputKind::Html || kind == BookOutputKind::Zip || kind == BookOutputKind::Chm ||
-         kind == BookOutputKind::Mht;
+  return kind == BookOutputKind::Html || kind == BookOutputKind::Zip ||
+         kind == BookOutputKind::Chm || kind == BookOutputKind::Mht;
 }
 
 PixelBox TargetBox(const PictureShown& shown, PictureSizing sizing) {
@@ -273,7 +283,9 @@ PixelBox TargetBox(const PictureShown& shown, PictureSizing sizing) {
   return {twice(shown.width), twice(shown.height)};
 }
 
-std::string PictureCacheFolder(const std::string& appDir) { return appDir + "cache/pictures/"; }
+std::string PictureCacheFolder(const std::string& appDir) {
+  return appDir + "cache/pictures/";
+}
 
 void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing sizing,
                   uintmax_t otherBytes, const std::string& appDir, Ui& ui) {
@@ -290,7 +302,8 @@ void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing si
   if (error) throw UserError("无法创建图片缓存文件夹“" + cache + "”：" + SystemErrorText(error));
 
   const bool mail = sizing == PictureSizing::Mail;
-  std::vector<std::optional<Sized>> made = MakeAll(copies, jobs, mail ? kMailQuality : kWebQuality, cache, ui);
+  std::vector<std::optional<Sized>> made =
+      MakeAll(copies, jobs, mail ? kMailQuality : kWebQuality, cache, ui);
   if (mail) {
     // What stays as it is counts against the aim too.
     std::vector<bool> remade(copies.size(), false);

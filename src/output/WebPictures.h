@@ -62,11 +62,10 @@ PixelBox TargetBox(const PictureShown& shown, PictureSizing sizing);
 // Replaces the item pictures of `copies` (those `shown` knows) by copies made for
 // `sizing`: turned upright by their Exif orientation, scaled into their TargetBox
 // (never enlarged), without metadata; for mail at the JPEG quality that lets the whole
-// output (the other files of `copies` and `otherBytes` more) come near kMailAimBytes. The copies are
-// kept in AppDir's picture cache by the content of the source and their size, so a
-// later output takes them as they are. JPEG pictures are made anew, PNG pictures larger
-// than their box too (as PNG; a transparent one stays as it is); the user's files are
-// only read. Original changes nothing.
+// output (the other files of `copies` and `otherBytes` more) come near kMailAimBytes. The copies
+// are kept in AppDir's picture cache by the content of the source and their size, so a later output
+// takes them as they are. JPEG pictures are made anew, PNG pictures larger than their box too (as
+// PNG; a transparent one stays as it is); the user's files are only read. Original changes nothing.
 void SizePictures(CopyList& copies, const PicturesShown& shown, PictureSizing sizing,
                   uintmax_t otherBytes, const std::string& appDir, Ui& ui);
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <zip.h>
 #include <cstdlib>
 #include <filesystem>
-#include <zip.h>
 
 #include "base/Gb18030.h"
 #include "generate/ComposePage.h"
@@ -52,7 +52,8 @@ std::vector<std::string> ZipNames(const std::string& path) {
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
   std::vector<std::string> names;
   if (!zip) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) names.push_back(zip_get_name(zip, zip_uint64_t(i), 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    names.push_back(zip_get_name(zip, zip_uint64_t(i), 0));
   zip_close(zip);
   return names;
 }
@@ -121,15 +122,20 @@ TEST(BackgroundMusic, WebOutputsCarryAnAudioPlayerAndTheHelpFileBgsound) {
   EXPECT_TRUE(f.t.ui.messages.empty()) << f.t.ui.messages.front();
 
   OutputNames names2;
-  const GeneratedPage chm = ComposePage(f.session.page, f.t.context, OutputMode::Chm, "", false, names2);
-  EXPECT_NE(DecodeGb18030(test::ReadBytes(chm.htmlFile)).utf8.find("<bgsound src=\"小步舞.mid\" loop=\"-1\">"), std::string::npos);
+  const GeneratedPage chm =
+      ComposePage(f.session.page, f.t.context, OutputMode::Chm, "", false, names2);
+  EXPECT_NE(DecodeGb18030(test::ReadBytes(chm.htmlFile))
+                .utf8.find("<bgsound src=\"小步舞.mid\" loop=\"-1\">"),
+            std::string::npos);
 
   SoundFontChoice none("/nonexistent/none.sf2");
   const std::string again = f.Output(PageOutputRequest::Zip);
   ASSERT_FALSE(again.empty());
-  EXPECT_EQ(f.t.ui.messages, std::vector<std::string>{
-                                 "[背景音乐] 背景音乐“小步舞.mid”不能转换为网页能播放的声音：没有找到General MIDI"
-                                 "音色库（请安装 fluid-soundfont-gm 或 timgm6mb-soundfont）。这个目录没有背景音乐。"});
+  EXPECT_EQ(
+      f.t.ui.messages,
+      std::vector<std::string>{
+          "[背景音乐] 背景音乐“小步舞.mid”不能转换为网页能播放的声音：没有找到General MIDI"
+          "音色库（请安装 fluid-soundfont-gm 或 timgm6mb-soundfont）。这个目录没有背景音乐。"});
   EXPECT_EQ(ZipText(again, "Q1.htm").find("<audio"), std::string::npos);
 }
 

@@ -13,8 +13,8 @@
 
 #include "base/ImageCodecs.h"
 #include "base/JpegMetadata.h"
-#include "generate/PictureDisplay.h"
 #include "editor/OutputCommands.h"
+#include "generate/PictureDisplay.h"
 #include "output/OutputFixtures.h"
 #include "output/WebPictures.h"
 
@@ -25,7 +25,8 @@ namespace {
 
 void InstallShippedTemplates(const std::string& appDir) {
   const fs::path data(PAGORA_SOURCE_DATA);
-  for (const char* entry : {"html", "css", "gif", "control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
+  for (const char* entry :
+       {"html", "css", "gif", "control_new.htm", "middle_1.gif", "middle_bg.gif"}) {
     std::error_code ignored;
     fs::remove_all(fs::path(appDir) / entry, ignored);
     fs::copy(data / entry, fs::path(appDir) / entry, fs::copy_options::recursive);
@@ -37,7 +38,8 @@ std::vector<std::string> ShownPictures(const std::string& html) {
   std::vector<std::string> pictures;
   const std::string text = test::ReadBytes(html);
   const std::regex source("<img src=\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), source); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), source);
+       it != std::sregex_iterator(); ++it) {
     pictures.push_back(FolderOf(html) + (*it)[1].str());
   }
   return pictures;
@@ -83,14 +85,18 @@ std::vector<std::string> CacheFiles(const std::string& appDir) {
 
 TEST(WebPictures, TheStylesheetsBoundsOnItemPictures) {
   const std::pair<const char*, PictureShown> cases[] = {
-      {"<style>.pg-items img{max-width:220px;max-height:190px;float:none!important}</style>", {220, 190}},
+      {"<style>.pg-items img{max-width:220px;max-height:190px;float:none!important}</style>",
+       {220, 190}},
       // A later rule replaces an earlier one; print rules are for paper.
-      {"<style>.a img{max-width:220px;max-height:190px}</style><STYLE type=text/css>.a img{max-width:100%;"
+      {"<style>.a img{max-width:220px;max-height:190px}</style><STYLE type=text/css>.a "
+       "img{max-width:100%;"
        "max-height:280px}@media print{.a{display:block}.a img{max-height:200px!important}}</style>",
        {0, 280}},
-      {"<style>.a img{max-height:360px!important;height:auto!important}.a img{max-height:200px}</style>",
+      {"<style>.a img{max-height:360px!important;height:auto!important}.a "
+       "img{max-height:200px}</style>",
        {0, 360}},
-      {"<style>img { width: 300px } td{max-width:900px} .pic, .x IMG{height:120.5px}</style>", {300, 120}},
+      {"<style>img { width: 300px } td{max-width:900px} .pic, .x IMG{height:120.5px}</style>",
+       {300, 120}},
       {"<style>.imgs{max-width:50px} a:hover img.big{max-width:640px}</style>", {640, 0}},
       {"<style>@media (min-width:700px){.g img{max-width:320px}}</style>", {320, 0}},
       {"<p>{not css} img{max-width:10px}</p>", {0, 0}},
@@ -116,15 +122,18 @@ TEST(WebPictures, MetadataGoesAndThePictureDataStays) {
   const std::string icc = Segment(0xE2, std::string("ICC_PROFILE\0\x01\x01profile", 21));
   const std::string adobe = Segment(0xEE, "Adobe\0\x64\0\0\0\0\x01");
   const std::string gps = test::ExifSegment(1, true);
-  const std::string xmp = Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta>上海</x:xmpmeta>");
+  const std::string xmp =
+      Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta>上海</x:xmpmeta>");
   const std::string iptc = Segment(0xED, "Photoshop 3.0\0 8BIM city");
   const std::string comment = Segment(0xFE, "拍摄于 上海");
-  const std::string full = plain.substr(0, 2) + gps + icc + xmp + iptc + adobe + comment + plain.substr(2);
+  const std::string full =
+      plain.substr(0, 2) + gps + icc + xmp + iptc + adobe + comment + plain.substr(2);
   const auto stripped = JpegWithoutMetadata(full);
   ASSERT_TRUE(stripped.has_value());
   EXPECT_EQ(*stripped, plain.substr(0, 2) + icc + adobe + plain.substr(2));
   EXPECT_EQ(DecodeJpeg(*stripped).image.pixels, DecodeJpeg(plain).image.pixels);
-  for (const std::string& damaged : {std::string("not a picture"), full.substr(0, 30), std::string("\xFF\xD8\x12\x34", 4)}) {
+  for (const std::string& damaged :
+       {std::string("not a picture"), full.substr(0, 30), std::string("\xFF\xD8\x12\x34", 4)}) {
     EXPECT_FALSE(JpegWithoutMetadata(damaged).has_value());
   }
   // A picture made anew from it carries its colour profile after the JFIF segment.
@@ -145,15 +154,15 @@ TEST(WebPictures, EachTemplateGetsTwiceTheSizeItShowsWithinTheLongestSide) {
     const char* expected;
   };
   const Case cases[] = {
-      {"默认", "", PictureSizing::Web, "440x293"},    // shown within 220 x 190
-      {"简洁列表", "", PictureSizing::Web, "152x101"},  // 76 x 76
-      {"大图展示", "", PictureSizing::Web, "840x560"},  // 280 high, the width its cell's
+      {"默认", "", PictureSizing::Web, "440x293"},       // shown within 220 x 190
+      {"简洁列表", "", PictureSizing::Web, "152x101"},   // 76 x 76
+      {"大图展示", "", PictureSizing::Web, "840x560"},   // 280 high, the width its cell's
       {"手机浏览", "", PictureSizing::Web, "1080x720"},  // 360 high
       {"手机浏览", "", PictureSizing::Mail, "1024x683"},
       {"默认", "", PictureSizing::Mail, "440x293"},
       {"默认", "", PictureSizing::Original, "3000x2000"},
-      {"", "300,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "600x400"},  // width=300
-      {"", "0,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "1600x1067"},  // nothing bounds it
+      {"", "300,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "600x400"},            // width=300
+      {"", "0,0,0,0,4,8,0,0,1,0=", PictureSizing::Web, "1600x1067"},            // nothing bounds it
       {"", "300,0,0,0,4,8,0,0,1,0={PP图片}", PictureSizing::Web, "1600x1067"},  // linked to itself
       {"", "300,0,0,0,4,8,0,0,1,0={PP图片}", PictureSizing::Mail, "1024x683"},
       {"", "0,0,150,100,4,8,0,0,1,0=", PictureSizing::Mail, "300x200"},  // limits 150 x 100
@@ -167,7 +176,8 @@ TEST(WebPictures, EachTemplateGetsTwiceTheSizeItShowsWithinTheLongestSide) {
       InstallShippedTemplates(f.t.context.appDir);
     } else {
       // As UTF-8: "图片" alone in the code page would read as other UTF-8 letters.
-      test::WriteBytes(f.t.context.appDir + "html/默认.mob", std::string("2,1,2,3,3,1=") + c.area + "\r\n");
+      test::WriteBytes(f.t.context.appDir + "html/默认.mob",
+                       std::string("2,1,2,3,3,1=") + c.area + "\r\n");
     }
     f.MakePage({photos / "IMG_0001.jpg"});
     if (*c.style) f.session.page.StoreSetting("{输出风格}", c.style);
@@ -176,7 +186,8 @@ TEST(WebPictures, EachTemplateGetsTwiceTheSizeItShowsWithinTheLongestSide) {
     ASSERT_FALSE(html.empty()) << c.style << c.area;
     const std::vector<std::string> shown = ShownPictures(html);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(SizeText(shown[0]), c.expected) << c.style << " " << c.area << " " << ChoiceOf(c.sizing).name;
+    EXPECT_EQ(SizeText(shown[0]), c.expected)
+        << c.style << " " << c.area << " " << ChoiceOf(c.sizing).name;
     if (std::string(c.area).find("{PP图片}") != std::string::npos) {
       EXPECT_NE(test::ReadBytes(html).find("<a href=\"images/IMG_0001.jpg\""), std::string::npos);
     }
@@ -258,7 +269,8 @@ TEST(WebPictures, PhotosInsideTheOutputFolderStayAsTheyAre) {
 // about 28 MB at 1024 pixels: the mail catalog's quality is lowered to stay near 20 MB.
 TEST(WebPictures, AMailCatalogAimsAtTwentyMegabytes) {
   test::PageFixture f;
-  test::WriteBytes(f.t.context.appDir + "html/默认.mob", "2,1,2,3,3,1=0,0,0,0,4,8,0,0,1,0={PP图片}\r\n");
+  test::WriteBytes(f.t.context.appDir + "html/默认.mob",
+                   "2,1,2,3,3,1=0,0,0,0,4,8,0,0,1,0={PP图片}\r\n");
   std::mt19937 random(7);
   std::vector<std::string> photos;
   for (int i = 0; i < 80; ++i) {
@@ -303,10 +315,11 @@ TEST(WebPictures, TheSizeIsSaidBeforeALargeCatalogIsMailed) {
     const std::string zip = f.PageDir() + "Q1.zip";
     const uintmax_t size = fs::file_size(zip);
     ASSERT_FALSE(f.t.ui.messages.empty()) << what;
-    EXPECT_TRUE(std::regex_match(f.t.ui.messages.front(),
-                                 std::regex("\\[邮件附件太大\\] “Q1\\.zip”有 2[0-9]\\.[0-9] MB，大多数邮件服务器"
-                                            "不接受超过 20 MB 的邮件。\n\n是：把图片缩小为“适合邮件”后重新输出，"
-                                            "再发送\n否：照原样发送\n取消：不发送")))
+    EXPECT_TRUE(std::regex_match(
+        f.t.ui.messages.front(),
+        std::regex("\\[邮件附件太大\\] “Q1\\.zip”有 2[0-9]\\.[0-9] MB，大多数邮件服务器"
+                   "不接受超过 20 MB 的邮件。\n\n是：把图片缩小为“适合邮件”后重新输出，"
+                   "再发送\n否：照原样发送\n取消：不发送")))
         << f.t.ui.messages.front();
     if (answer == Answer::Cancel) {
       EXPECT_TRUE(f.t.shell.mails.empty());
@@ -326,7 +339,9 @@ TEST(WebPictures, TheSizeIsSaidBeforeALargeCatalogIsMailed) {
   t.ui.answers = {Answer::No};
   DeliverByMail(t.context, photos / "big.pdf");
   EXPECT_TRUE(t.shell.mails.empty());
-  EXPECT_EQ(t.ui.messages.back(), "[邮件附件太大] “big.pdf”有 20.0 MB，大多数邮件服务器不接受超过 20 MB 的邮件。\n要照样发送吗？");
+  EXPECT_EQ(t.ui.messages.back(),
+            "[邮件附件太大] “big.pdf”有 20.0 MB，大多数邮件服务器不接受超过 20 MB "
+            "的邮件。\n要照样发送吗？");
 }
 
 // A phone's screenshot saved as PNG, with a text chunk, is made smaller as PNG without
@@ -337,7 +352,9 @@ TEST(WebPictures, LargePngsAreScaledAndTransparentOnesKept) {
   const std::string plain = EncodePng(test::GradientImage(1200, 900));
   // A tEXt chunk after the header ("Comment", a place), as editors write them.
   const std::string text = std::string("Comment\0拍摄于 上海", 8 + 17);
-  auto be32 = [](size_t v) { return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)}; };
+  auto be32 = [](size_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+  };
   const std::string chunk = be32(text.size()) + "tEXt" + text + std::string(4, '\0');
   test::WriteBytes(f.work / "shot.png", plain.substr(0, 33) + chunk + plain.substr(33));
   test::WritePng(f.work / "logo.png", 1200, 900, true);
@@ -362,8 +379,8 @@ TEST(WebPictures, ABooksPicturesAreSizedOnce) {
   f.WritePage(f.work / "a.pgt", "春", f.work / "IMG_0001.jpg");
   f.WritePage(f.work / "b.pgt", "夏", f.work / "IMG_0001.jpg");
   test::MakeFolder(f.work / "out");
-  test::WriteLines(f.work / "Q1.pgs",
-                   {"Catalog_name=Q1", "Catalog_Output=" + (f.work / "out"), "{$Files}", "a.pgt", "b.pgt"});
+  test::WriteLines(f.work / "Q1.pgs", {"Catalog_name=Q1", "Catalog_Output=" + (f.work / "out"),
+                                       "{$Files}", "a.pgt", "b.pgt"});
   f.book.Load(f.work / "Q1.pgs");
   f.t.context.pictureSizing = PictureSizing::Web;
   const BookOutputResult result = f.Output(BookOutputKind::Zip);
