@@ -105,16 +105,19 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
                        : mode == OutputMode::PackageSource ? "page-source"
                                                            : OutputFolder::kSingleFile;
     folder.emplace(pageDir, kind, page.Path(), ui);
+  }
+  // The folder outputs put the pictures beside the user's files: a name the user's own
+  // file has is not given to a different picture, and a file the page shows from there
+  // is never replaced.
+  const bool folderOutput =
+      folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
+  if (folderOutput) {
     std::set<std::string> reads;
     for (const std::string& file : FilesThePageReads(page, context.appDir)) {
       reads.insert(OutputFolder::FileKey(file));
     }
     folder->KeepFilesItReads(std::move(reads));
   }
-  // The folder outputs put the pictures beside the user's files: a name the user's own
-  // file has is not given to a different picture.
-  const bool folderOutput =
-      folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
   const bool sized = context.pictureSizing != PictureSizing::Original && ModeCarriesSizedPictures(mode);
   OutputNames ownNames(
       folderOutput ? OutputNames::Refusal([&](const std::string& name, const std::string& source) {
