@@ -10,9 +10,12 @@
 #include "base/UserError.h"
 #include "output/GeneratePage.h"
 #include "support/TestFiles.h"
+#include "support/ZipFiles.h"
 
 namespace pagora {
 namespace {
+
+using test::ZipNames;
 
 struct NoNumbers final : ItemNumbers {
   int ItemCount() const override { return 0; }
@@ -66,17 +69,6 @@ struct GenerateFixture {
   }
   std::string PageDir() const { return work / "out/Q1/"; }
 };
-
-std::vector<std::string> ZipNames(const std::string& path) {
-  int error = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  std::vector<std::string> names;
-  if (!zip) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    names.push_back(zip_get_name(zip, zip_uint64_t(i), 0));
-  zip_close(zip);
-  return names;
-}
 
 TEST(GeneratePage, HtmlFolderWithPicturesAndEveryPlaceholderFilled) {
   GenerateFixture f;

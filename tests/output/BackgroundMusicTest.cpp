@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
-#include <zip.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +12,7 @@
 #include "generate/ComposePage.h"
 #include "output/MusicAudio.h"
 #include "output/OutputFixtures.h"
+#include "support/ZipFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -47,30 +47,8 @@ Decoded DecodeOgg(const std::string& path) {
   return decoded;
 }
 
-std::vector<std::string> ZipNames(const std::string& path) {
-  int error = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  std::vector<std::string> names;
-  if (!zip) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    names.push_back(zip_get_name(zip, zip_uint64_t(i), 0));
-  zip_close(zip);
-  return names;
-}
-
 std::string ZipText(const std::string& path, const std::string& name) {
-  int error = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  std::string bytes;
-  zip_stat_t stat;
-  if (zip && zip_stat(zip, name.c_str(), 0, &stat) == 0) {
-    zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
-    bytes.resize(size_t(stat.size));
-    zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-  }
-  if (zip) zip_close(zip);
-  return DecodeGb18030(bytes).utf8;
+  return DecodeGb18030(test::ZipEntry(path, name)).utf8;
 }
 
 // PAGORA_SOUNDFONT for the life of a test.
@@ -112,7 +90,7 @@ TEST(BackgroundMusic, WebOutputsCarryAnAudioPlayerAndTheHelpFileBgsound) {
 
   const std::string zip = f.Output(PageOutputRequest::Zip);
   ASSERT_FALSE(zip.empty());
-  const std::vector<std::string> names = ZipNames(zip);
+  const std::vector<std::string> names = test::ZipNames(zip);
   EXPECT_NE(std::find(names.begin(), names.end(), "images/小步舞.ogg"), names.end());
   const std::string html = ZipText(zip, "Q1.htm");
   EXPECT_NE(html.find("<audio src=\"images/小步舞.ogg\" loop controls"), std::string::npos);

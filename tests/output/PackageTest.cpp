@@ -17,23 +17,14 @@
 #include "output/GeneratePage.h"
 #include "output/Package.h"
 #include "support/TestFiles.h"
+#include "support/ZipFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace pagora {
 namespace {
 
-std::vector<std::string> ZipNames(const std::string& path) {
-  int error = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  std::vector<std::string> names;
-  if (!zip) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-    names.push_back(zip_get_name(zip, zip_uint64_t(i), 0));
-  }
-  zip_close(zip);
-  return names;
-}
+using test::ZipNames;
 
 TEST(Package, PortableSourcePointsIntoImages) {
   CatalogPage page;

@@ -3,7 +3,6 @@
 // untouched wherever they are.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <sys/stat.h>
 
@@ -17,6 +16,7 @@
 #include "generate/PictureDisplay.h"
 #include "output/OutputFixtures.h"
 #include "output/WebPictures.h"
+#include "support/ZipFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -43,24 +43,6 @@ std::vector<std::string> ShownPictures(const std::string& html) {
     pictures.push_back(FolderOf(html) + (*it)[1].str());
   }
   return pictures;
-}
-
-// The bytes of entry `name` of a ZIP archive; empty when it has none.
-std::string ReadZipEntry(const std::string& archive, const std::string& name) {
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (!zip) return {};
-  std::string bytes;
-  zip_stat_t stat;
-  if (zip_stat(zip, name.c_str(), 0, &stat) == 0) {
-    if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
-      bytes.resize(size_t(stat.size));
-      bytes.resize(size_t(std::max<zip_int64_t>(0, zip_fread(file, bytes.data(), stat.size))));
-      zip_fclose(file);
-    }
-  }
-  zip_close(zip);
-  return bytes;
 }
 
 std::string SizeText(const std::string& path) {
@@ -210,7 +192,7 @@ TEST(WebPictures, UprightWithoutMetadataMadeOnceAndTheUsersPhotoKept) {
 
   const std::string zip = f.Output(PageOutputRequest::Zip);
   ASSERT_FALSE(zip.empty());
-  const std::string inZip = ReadZipEntry(zip, "images/IMG_0001.jpg");
+  const std::string inZip = test::ZipEntry(zip, "images/IMG_0001.jpg");
   const JpegDecoded decoded = DecodeJpeg(inZip);
   EXPECT_EQ(decoded.fullWidth, 253);  // 2000 x 3000 upright, within 440 x 380
   EXPECT_EQ(decoded.fullHeight, 380);
@@ -286,7 +268,7 @@ TEST(WebPictures, AMailCatalogAimsAtTwentyMegabytes) {
   const uintmax_t size = fs::file_size(zip);
   EXPECT_LE(size, kMailCatalogBytes) << size;
   EXPECT_GE(size, kMailCatalogBytes * 3 / 5) << size;  // not lowered further than needed
-  const JpegDecoded first = DecodeJpeg(ReadZipEntry(zip, "images/P0.jpg"));
+  const JpegDecoded first = DecodeJpeg(test::ZipEntry(zip, "images/P0.jpg"));
   EXPECT_EQ(first.fullWidth, 1024);
   EXPECT_EQ(first.fullHeight, 683);
 }
@@ -385,7 +367,7 @@ TEST(WebPictures, ABooksPicturesAreSizedOnce) {
   f.t.context.pictureSizing = PictureSizing::Web;
   const BookOutputResult result = f.Output(BookOutputKind::Zip);
   ASSERT_FALSE(result.path.empty());
-  const JpegDecoded shown = DecodeJpeg(ReadZipEntry(result.path, "images/IMG_0001.jpg"));
+  const JpegDecoded shown = DecodeJpeg(test::ZipEntry(result.path, "images/IMG_0001.jpg"));
   EXPECT_EQ(shown.fullWidth, 440);
   EXPECT_EQ(shown.fullHeight, 293);
   EXPECT_EQ(test::ReadBytes(f.work / "IMG_0001.jpg"), original);
