@@ -43,6 +43,9 @@ struct Sized {
   bool jpeg = true;  // its size follows the quality
 };
 
+// What ContentHash gives: 32 lower-case hexadecimal digits.
+constexpr size_t kHashLength = 32;
+
 std::string CacheName(const std::string& hash, PixelBox box, int quality, const char* extension) {
   return hash + "-" + std::to_string(box.width) + "x" + std::to_string(box.height) + "-q" +
          std::to_string(quality) + "-v" + kCacheVersion + extension;
@@ -135,8 +138,18 @@ std::optional<Sized> SizedCopy(const std::string& source, PixelBox box, int qual
   return Sized{path, made->size(), !png};
 }
 
+// Whether `name` is one CacheName made: "HASH-WxH-qQ-vV.jpg" or ".png".
+bool IsCacheName(const std::string& name) {
+  if (name.size() <= kHashLength || name[kHashLength] != '-') return false;
+  if (!EndsWith(name, ".jpg") && !EndsWith(name, ".png")) return false;
+  if (name.find("-q") == std::string::npos || name.find("-v") == std::string::npos) return false;
+  return std::all_of(name.begin(), name.begin() + kHashLength,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 // Removes the cache's oldest copies while it holds more than kCacheBytes; a copy used
-// within the last day stays (another run may be about to read it).
+// within the last day stays (another run may be about to read it). Only the copies the
+// cache made are counted and removed, whatever else the folder holds.
 void TrimCache(const std::string& cache) {
   struct Entry {
     fs::file_time_type time;
@@ -147,9 +160,7 @@ void TrimCache(const std::string& cache) {
   uintmax_t total = 0;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(cache, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() < 40 || name[32] != '-' || !(EndsWith(name, ".jpg") || EndsWith(name, ".png")))
-      continue;
+    if (!IsCacheName(entry.path().filename().string())) continue;
     std::error_code ignored;
     const uintmax_t size = entry.file_size(ignored);
     if (ignored) continue;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -349,6 +350,34 @@ TEST(WebPictures, LargePngsAreScaledAndTransparentOnesKept) {
   EXPECT_EQ(SizeText(shown[0]), "440x330");
   EXPECT_EQ(test::ReadBytes(shown[0]).find("tEXt"), std::string::npos);
   EXPECT_EQ(test::ReadBytes(shown[1]), logo);
+}
+
+// Past 2 GB the cache gives up its copies unused for a day, oldest first, and nothing
+// else: a file of another name in its folder stays, however old and large.
+TEST(WebPictures, TheCacheRemovesOnlyItsOwnOldCopies) {
+  test::PageFixture f;
+  InstallShippedTemplates(f.t.context.appDir);
+  test::WriteJpeg(f.work / "IMG_0001.jpg", 3000, 2000);
+  f.MakePage({f.work / "IMG_0001.jpg"});
+  const std::string cache = PictureCacheFolder(f.t.context.appDir);
+  test::MakeFolder(cache);
+  auto sparse = [&](const std::string& name, uintmax_t megabytes, int hours) {
+    test::WriteBytes(cache + name, "");
+    fs::resize_file(cache + name, megabytes << 20);  // sparse: takes no room on the disk
+    fs::last_write_time(cache + name, fs::file_time_type::clock::now() - std::chrono::hours(hours));
+    return cache + name;
+  };
+  const std::string stale = sparse(std::string(32, 'a') + "-440x380-q85-v3.jpg", 2560, 48);
+  // Older still, so that they would go first if they were taken for copies.
+  const std::vector<std::string> kept = {
+      sparse("IMG_0001.jpg", 1024, 72),
+      sparse(std::string(32, 'A') + "-440x380-q85-v3.jpg", 1024, 72),  // no hash of ours
+      sparse(std::string(32, 'b') + "-notes.txt", 1024, 72)};
+  f.t.context.pictureSizing = PictureSizing::Web;
+  ASSERT_FALSE(f.Output(PageOutputRequest::Zip).empty());
+  EXPECT_FALSE(fs::exists(stale));
+  for (const std::string& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(CacheFiles(f.t.context.appDir).size(), kept.size() + 1);  // and this output's copy
 }
 
 // A book's pages share a photo: the book's ZIP holds it once, at the size its pages
