@@ -95,4 +95,11 @@ RgbImage ResizeImage(const RgbImage& source, int width, int height) {
   return target;
 }
 
+FittedSize FitWithin(int width, int height, int maxWidth, int maxHeight) {
+  const double scale = std::min({1.0, double(maxWidth) / width, double(maxHeight) / height});
+  if (scale >= 1.0) return {width, height, true};
+  return {std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))),
+          false};
+}
+
 }  // namespace pagora

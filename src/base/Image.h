@@ -26,4 +26,13 @@ constexpr int64_t kMaxDecodedPixels = int64_t(1) << 27;  // 134 million pixels
 // interpolation when growing.
 RgbImage ResizeImage(const RgbImage& source, int width, int height);
 
+// The size of a `width` x `height` picture made to fit `maxWidth` x `maxHeight` with
+// its proportions (never enlarged, at least 1 x 1); `fits` when it fits as it is.
+struct FittedSize {
+  int width = 0;
+  int height = 0;
+  bool fits = false;
+};
+FittedSize FitWithin(int width, int height, int maxWidth, int maxHeight);
+
 }  // namespace pagora

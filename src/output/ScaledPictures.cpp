@@ -25,11 +25,9 @@ ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight)
       image = DecodePictureFile(path);
     }
     if (image.empty()) return {};
-    const double scale = std::min({1.0, double(maxWidth) / image.width, double(maxHeight) / image.height});
-    const int width = std::max(1, int(image.width * scale + 0.5));
-    const int height = std::max(1, int(image.height * scale + 0.5));
-    if (width != image.width || height != image.height) image = ResizeImage(image, width, height);
-    return {EncodeJpeg(image, 85), width, height};
+    const FittedSize size = FitWithin(image.width, image.height, maxWidth, maxHeight);
+    if (!size.fits) image = ResizeImage(image, size.width, size.height);
+    return {EncodeJpeg(image, 85), size.width, size.height};
   } catch (const ImageDecodeError&) {
     return {};
   } catch (const UserError&) {  // the file could not be read

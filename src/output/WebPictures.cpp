@@ -57,13 +57,10 @@ std::string CacheName(const std::string& hash, PixelBox box, int quality, const 
 std::optional<std::string> SizedPng(const std::string& bytes, PixelBox box) {
   try {
     if (PngHasTransparency(bytes)) return std::nullopt;
-    RgbImage image = DecodePng(bytes);
-    const double scale =
-        std::min({1.0, double(box.width) / image.width, double(box.height) / image.height});
-    if (scale >= 1.0) return std::nullopt;
-    image = ResizeImage(image, std::max(1, int(std::lround(image.width * scale))),
-                        std::max(1, int(std::lround(image.height * scale))));
-    return EncodePng(image);
+    const RgbImage image = DecodePng(bytes);
+    const FittedSize size = FitWithin(image.width, image.height, box.width, box.height);
+    if (size.fits) return std::nullopt;
+    return EncodePng(ResizeImage(image, size.width, size.height));
   } catch (const ImageDecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {
@@ -81,14 +78,12 @@ std::optional<std::string> SizedBytes(const std::string& bytes, const std::strin
   const int uprightWidth = turned ? stored->height : stored->width;
   const int uprightHeight = turned ? stored->width : stored->height;
   if (uprightWidth <= 0 || uprightHeight <= 0) return std::nullopt;
-  const double scale =
-      std::min({1.0, double(box.width) / uprightWidth, double(box.height) / uprightHeight});
-  if (scale >= 1.0 && orientation == 1) {
+  const FittedSize size = FitWithin(uprightWidth, uprightHeight, box.width, box.height);
+  if (size.fits && orientation == 1) {
     // Small enough and upright: its own picture data, only the metadata goes.
     if (auto stripped = JpegWithoutMetadata(bytes)) return stripped;
   }
-  const int width = std::max(1, int(std::lround(uprightWidth * scale)));
-  const int height = std::max(1, int(std::lround(uprightHeight * scale)));
+  const int width = size.width, height = size.height;
   try {
     // Decoded at the smallest n/8 that still has the pixels needed (the decoder's own
     // scaling averages well), then averaged down to the size.
