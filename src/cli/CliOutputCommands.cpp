@@ -3,7 +3,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
+#include <optional>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -49,6 +49,7 @@ int OutputCommand(const std::vector<std::string>& args, Context& context) {
   const std::string& kind = args[2];
   std::string made;
   const OutputKind& outputKind = PageKindNamed(kind);
+  std::optional<PageSession> page;  // the page of a web or file output
   if (outputKind.pagePicture != PagePicture::None) {
     EditorSession session(context);
     session.grid.SetThumbnailsEnabled(false);
@@ -67,24 +68,20 @@ int OutputCommand(const std::vector<std::string>& args, Context& context) {
     if (outputKind.pagePicture == PagePicture::Paged) made = FolderOf(made);
     if (openFolder) context.shell.OpenPath(FolderOf(made));
   } else {
-    const PageOutputRequest request = *outputKind.page;
-    PageSession session(context);
-    session.Open(args[1]);
-    made = GenerateGridPage(session.page, session.grid, context, request, openFolder);
+    page.emplace(context);
+    page->Open(args[1]);
+    made = GenerateGridPage(page->page, page->grid, context, *outputKind.page, openFolder);
     if (made.empty()) return kExitFailed;
   }
   std::cout << made << "\n";
   if (mail) {
     // Only the web outputs carry pictures of a size to choose; drawn ones scale their own.
     std::function<std::string()> remake;
-    if (outputKind.page) {
-      auto session = std::make_shared<PageSession>(context);
-      session->Open(args[1]);
-      if (ModeCarriesSizedPictures(ModeOfRequest(*outputKind.page, session->page.GetSetting("{输出方式}")))) {
-        remake = [session, &context, &outputKind] {
-          return GenerateGridPage(session->page, session->grid, context, *outputKind.page, false);
-        };
-      }
+    if (page && ModeCarriesSizedPictures(
+                    ModeOfRequest(*outputKind.page, page->page.GetSetting("{输出方式}")))) {
+      remake = [&] {
+        return GenerateGridPage(page->page, page->grid, context, *outputKind.page, false);
+      };
     }
     DeliverByMail(context, made, remake);
   }

@@ -179,9 +179,8 @@ std::string FileToMail(Context& context, const std::string& result,
 
 }  // namespace
 
-void DeliverByMail(Context& context, const std::string& requested,
+void DeliverByMail(Context& context, const std::string& result,
                    const std::function<std::string()>& remakeForMail) {
-  const std::string& result = requested;
   Ui& ui = context.ui;
   // A web page or an unpacked package is a folder of files, not one attachment.
   const std::string extension = ToUpperAscii(ExtensionOf(result));

@@ -63,12 +63,10 @@ Thumbnail LoadThumbnail(const std::string& path) {
         const JpegDecoded jpeg = DecodeJpegFile(path, options);
         // A phone's portrait photo, stored lying on its side, stands up as in the outputs.
         const int orientation = JpegOrientation(head);
-        if (orientation >= 5) {
-          return Scaled(Oriented(jpeg.image, orientation),
-                        ScaledWidth((jpeg.fullHeight + 1) / 2, (jpeg.fullWidth + 1) / 2));
-        }
-        return Scaled(Oriented(jpeg.image, orientation),
-                      ScaledWidth((jpeg.fullWidth + 1) / 2, (jpeg.fullHeight + 1) / 2));
+        const bool turned = orientation >= 5;
+        const int width = turned ? jpeg.fullHeight : jpeg.fullWidth;
+        const int height = turned ? jpeg.fullWidth : jpeg.fullHeight;
+        return Scaled(Oriented(jpeg.image, orientation), ScaledWidth((width + 1) / 2, (height + 1) / 2));
       }
       case PictureFormat::Bmp: {
         Thumbnail thumbnail;

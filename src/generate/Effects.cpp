@@ -1,7 +1,5 @@
 #include "generate/Effects.h"
 
-#include <algorithm>
-
 #include "base/Paths.h"
 #include "base/Strings.h"
 #include "base/TextFile.h"
@@ -37,7 +35,7 @@ std::string EffectBodySnippet(const std::string& appDir, const std::string& name
 std::string AudioSourceOf(const std::string& midi) { return midi + std::string(kAudioOfMidiSuffix); }
 
 EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDir,
-                               const PathStyle& style, PageFiles files, MusicPlayback music,
+                               const PathStyle& style, PageFiles files, MusicPlayback playback,
                                bool chinese) {
   EffectValues values;
   const std::string effect = page.GetSetting(kEffectKey);
@@ -48,7 +46,6 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
     const std::string full = ResolvePicturePath(page, appDir, picture);
     values.bodyAttribute = " background=\"" + SourceOf(full, files.Use(full), style) + "\"";
   }
-  const MusicPlayback playback = music;
   if (const std::string music = page.GetSetting(kMusicKey);
       !Trim(music).empty() && playback != MusicPlayback::None) {
     const std::string full = ResolvePicturePath(page, appDir, music);
@@ -60,11 +57,7 @@ EffectValues BuildEffectValues(const CatalogPage& page, const std::string& appDi
       const std::string audio = AudioSourceOf(full);
       const std::string midiName = FileNameOf(full);
       const std::string stem = midiName.substr(0, midiName.size() - ExtensionOf(midiName).size());
-      const std::string name = files.names.NameOf(audio, stem + ".ogg");
-      if (std::none_of(files.copies.begin(), files.copies.end(),
-                       [&](const CopiedFile& file) { return file.name == name; })) {
-        files.copies.push_back({audio, name});
-      }
+      const std::string name = files.Use(audio, stem + ".ogg");
       values.musicTag =
           "<div class=\"pg-music\" style=\"position:fixed;top:8px;right:8px;z-index:99\">"
           "<audio src=\"" + SourceOf(audio, name, style) + "\" loop controls preload=\"auto\" title=\"" +

@@ -79,8 +79,8 @@ void OutputNames::MakeFrom(const std::string& name, const std::string& source) {
   }
 }
 
-std::string PageFiles::Use(const std::string& source) {
-  std::string name = names.NameOf(source);
+std::string PageFiles::Use(const std::string& source, const std::string& wanted) {
+  std::string name = names.NameOf(source, wanted);
   const bool listed = std::any_of(copies.begin(), copies.end(),
                                   [&](const CopiedFile& file) { return file.name == name; });
   if (!listed) copies.push_back({source, name});

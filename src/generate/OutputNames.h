@@ -76,8 +76,9 @@ struct PageFiles {
   CopyList& copies;
   // How large the page shows its item pictures, by source (none kept when null).
   PicturesShown* shown = nullptr;
-  // The output name of `source`, which joins the page's copies the first time.
-  std::string Use(const std::string& source);
+  // The output name of `source` (`wanted` as OutputNames::NameOf takes it), which joins
+  // the page's copies the first time.
+  std::string Use(const std::string& source, const std::string& wanted = "");
 };
 
 }  // namespace pagora

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -111,13 +110,7 @@ std::string GeneratePage(const CatalogPage& page, ItemNumbers& numbers, Context&
   // is never replaced.
   const bool folderOutput =
       folder && (mode == OutputMode::Html || mode == OutputMode::PackageSource);
-  if (folderOutput) {
-    std::set<std::string> reads;
-    for (const std::string& file : FilesThePageReads(page, context.appDir)) {
-      reads.insert(OutputFolder::FileKey(file));
-    }
-    folder->KeepFilesItReads(std::move(reads));
-  }
+  if (folderOutput) folder->KeepFilesItReads(FilesThePageReads(page, context.appDir));
   const bool sized = context.pictureSizing != PictureSizing::Original && ModeCarriesSizedPictures(mode);
   OutputNames ownNames(
       folderOutput ? OutputNames::Refusal([&](const std::string& name, const std::string& source) {

@@ -215,10 +215,19 @@ bool OutputFolder::AskReplace(const std::string& relative) {
   return true;
 }
 
-std::string OutputFolder::FileKey(const std::string& path) {
+namespace {
+
+// A file's path with links and ".." resolved, so that two spellings of it meet.
+std::string FileKey(const std::string& path) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(path, error);
   return error ? path : canonical.string();
+}
+
+}  // namespace
+
+void OutputFolder::KeepFilesItReads(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) reads_.insert(FileKey(path));
 }
 
 bool OutputFolder::Refuses(const std::string& relative, const std::string& source, bool remade) {

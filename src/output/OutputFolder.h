@@ -60,12 +60,10 @@ class OutputFolder {
   // the place of `source` itself, unasked.
   bool Refuses(const std::string& relative, const std::string& source, bool remade = false);
 
-  // The files the output reads (the pictures, background and music of its pages),
-  // as FileKey gives them: one of them in this folder is never replaced nor asked
-  // about; a picture that wants its name takes the next free one.
-  void KeepFilesItReads(std::set<std::string> keys) { reads_ = std::move(keys); }
-  // The key of a file for KeepFilesItReads: its path with links and ".." resolved.
-  static std::string FileKey(const std::string& path);
+  // Adds files the output reads (the pictures, background and music of its pages, a
+  // book's entries): one of them in this folder is never replaced nor asked about; a
+  // picture that wants its name takes the next free one.
+  void KeepFilesItReads(const std::vector<std::string>& paths);
 
   // The name under which one of the output's own files (an archive, the page) goes:
   // `relative`, or a numbered one when the user keeps a file of that name.
@@ -125,7 +123,7 @@ class OutputFolder {
   std::set<std::string> allowed_;        // files of the user's the user let us replace
   std::set<std::string> declinedNames_;  // files of the user's the user keeps
   std::set<std::string> askedSources_;   // pictures the user was asked about
-  std::set<std::string> reads_;          // files the output reads (FileKey)
+  std::set<std::string> reads_;          // files the output reads, links and ".." resolved
 };
 
 }  // namespace pagora

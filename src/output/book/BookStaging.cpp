@@ -1,7 +1,6 @@
 #include "output/book/BookStaging.h"
 
 #include <filesystem>
-#include <set>
 
 #include "base/Paths.h"
 #include "base/Strings.h"
@@ -137,14 +136,13 @@ uintmax_t FolderBytes(const std::string& folder) {
   return total;
 }
 
-// The files the book's entries are and the files its pages show or play, as
-// OutputFolder::FileKey gives them.
-std::set<std::string> FilesTheBookReads(const CatalogBook& book, const std::string& appDir) {
-  std::set<std::string> keys;
+// The files the book's entries are and the files its pages show or play.
+std::vector<std::string> FilesTheBookReads(const CatalogBook& book, const std::string& appDir) {
+  std::vector<std::string> files;
   for (size_t k = 0; k < book.EntryCount(); ++k) {
     const std::string entry = book.EntryPath(k);
     if (!FileExists(entry)) continue;
-    keys.insert(OutputFolder::FileKey(entry));
+    files.push_back(entry);
     if (!IsPage(entry)) continue;
     CatalogPage page;
     try {
@@ -153,9 +151,10 @@ std::set<std::string> FilesTheBookReads(const CatalogBook& book, const std::stri
       continue;  // said when the page itself is made
     }
     page.SetPath(entry);
-    for (const std::string& file : FilesThePageReads(page, appDir)) keys.insert(OutputFolder::FileKey(file));
+    const std::vector<std::string> shown = FilesThePageReads(page, appDir);
+    files.insert(files.end(), shown.begin(), shown.end());
   }
-  return keys;
+  return files;
 }
 
 // A page of the book as generated into the stage.
