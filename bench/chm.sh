@@ -7,7 +7,7 @@
 # usage: bench/chm.sh [BUILD_DIR]   (pagora_bench and pagora-cli built there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 data="$build/bench-data/chm"
 source "$root/bench/photo_page.sh"
 megabytes=$(du -sm --apparent-size "$data/photos" | cut -f1)

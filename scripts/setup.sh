@@ -5,7 +5,7 @@
 set -euo pipefail
 
 # fp-utils (chmcmd) is only the CHM peer the tests compare with.
-packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libpng-dev libzip-dev zlib1g-dev libgtest-dev
+packages=(g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libgif-dev libpng-dev libzip-dev zlib1g-dev libdeflate-dev libgtest-dev
   python3 fp-utils libchm-bin libhpdf-dev poppler-utils poppler-data
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev libvulkan-dev
   fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdg-utils shared-mime-info

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/FileExistenceCache.h"
@@ -43,6 +44,14 @@ std::string ExtensionOf(std::string_view path) {
   const std::string name = FileNameOf(path);
   const size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool IsCompressedAlready(std::string_view path) {
+  static const std::string_view kExtensions[] = {".JPG", ".JPEG", ".GIF", ".PNG", ".PGA",
+                                                 ".ZIP", ".CHM",  ".RAR", ".EXE", ".GZ"};
+  const std::string extension = ToUpperAscii(ExtensionOf(path));
+  return std::find(std::begin(kExtensions), std::end(kExtensions), extension) !=
+         std::end(kExtensions);
 }
 
 bool IsJpegName(std::string_view path) {

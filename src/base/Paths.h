@@ -29,6 +29,9 @@ std::string UpToFirstDot(std::string_view name);
 std::string ExtensionOf(std::string_view path);
 // .jpg, .jpeg or .jpe in any letter case.
 bool IsJpegName(std::string_view path);
+// Pictures and archives, compressed already: packing them again costs time and gains
+// nothing, so archives store them as they are.
+bool IsCompressedAlready(std::string_view path);
 
 // Joins a folder (with or without trailing "/") and a relative local path.
 std::string JoinPath(std::string_view folder, std::string_view relative);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #include <algorithm>
 #include <atomic>
@@ -27,16 +28,6 @@ namespace {
 // archive that needs none is written without them, as every reader knows it.
 constexpr uint64_t kZip32Limit = 0xFFFFFFFFull;
 constexpr size_t kZip32Entries = 0xFFFF;
-
-// Pictures and archives are compressed already: deflating them again costs time and
-// gains nothing.
-bool IsCompressedAlready(const std::string& name) {
-  static const std::string_view kExtensions[] = {".JPG", ".JPEG", ".GIF", ".PNG", ".PGA",
-                                                 ".ZIP", ".CHM",  ".RAR", ".EXE", ".GZ"};
-  const std::string extension = ToUpperAscii(ExtensionOf(name));
-  return std::find(std::begin(kExtensions), std::end(kExtensions), extension) !=
-         std::end(kExtensions);
-}
 
 [[noreturn]] void Fail(const std::string& archive, const std::string& why) {
   throw UserError("无法写入压缩文件“" + archive + "”：" + why);
@@ -79,23 +70,24 @@ void DosTime(time_t when, Planned& p) {
   p.date = uint16_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
 }
 
-// The CRC of a stored file, read in blocks that stay in the processor's cache.
+// The CRC of a stored file, read in blocks that stay in the processor's cache. zlib's
+// CRC would take longer than the kernel's copy of the file; libdeflate's keeps pace.
 std::string CrcOfFile(Planned& p) {
   const int fd = open(p.entry->source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SystemErrorText(errno);
   thread_local std::vector<unsigned char> buffer(256 * 1024);
-  uLong crc = crc32(0, nullptr, 0);
+  uint32_t crc = 0;
   uint64_t seen = 0;
   ssize_t n;
   while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
-    crc = crc32_z(crc, buffer.data(), z_size_t(n));
+    crc = libdeflate_crc32(crc, buffer.data(), size_t(n));
     seen += uint64_t(n);
   }
   const int error = n < 0 ? errno : 0;
   close(fd);
   if (error) return SystemErrorText(error);
   if (seen != p.size) return "文件在打包时被改变";
-  p.crc = uint32_t(crc);
+  p.crc = crc;
   return {};
 }
 
@@ -112,7 +104,7 @@ std::string Deflate(Planned& p) {
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "zlib";
   std::vector<char> chunk(1 << 20);
   std::string out(1 << 16, '\0');
-  uLong crc = crc32(0, nullptr, 0);
+  uint32_t crc = 0;
   p.size = 0;
   p.deflated.clear();
   int rc = Z_OK;
@@ -126,7 +118,7 @@ std::string Deflate(Planned& p) {
     }
     end = n == 0;
     p.size += uint64_t(n);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(n));
+    crc = libdeflate_crc32(crc, chunk.data(), size_t(n));
     z.next_in = reinterpret_cast<Bytef*>(chunk.data());
     z.avail_in = uInt(n);
     do {
@@ -142,7 +134,7 @@ std::string Deflate(Planned& p) {
   }
   deflateEnd(&z);
   if (rc != Z_STREAM_END) return "zlib";
-  p.crc = uint32_t(crc);
+  p.crc = crc;
   p.packed = p.deflated.size();
   // Deflating what does not shrink only costs the reader: store it instead.
   if (p.deflated.size() >= p.size) {

@@ -10,11 +10,7 @@
 namespace pagora {
 
 // The parts of pagora-cli that need Qt live in modules of their own, loaded by the
-// commands that use them: the others start without Qt's libraries. A module is looked
-// for beside the program, then where installing puts it.
-
-// Loads the module `fileName`; throws UserError naming it as `what` when it cannot.
-void* LoadCliModule(const std::string& fileName, const std::string& what);
+// commands that use them: the others start without Qt's libraries.
 
 // Renderers from the renderer module, loaded the first time one is asked for.
 class LazyRendererFactory final : public HtmlRendererFactory {

@@ -29,6 +29,7 @@ for path in usr/share/pagora/html usr/share/applications/pagora.desktop usr/shar
   [ -e "$root/$path" ] || fail "$path missing"
 done
 find "$root/usr" -path "*/pagora/libpagora_render.so" | grep -q . || fail "the renderer module is missing"
+find "$root/usr" -path "*/pagora/libpagora_music.so" | grep -q . || fail "the music module is missing"
 # Nothing runs when the package is installed.
 dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm; do

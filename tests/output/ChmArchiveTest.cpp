@@ -48,12 +48,20 @@ TEST(ChmArchive, ChmlibAnd7ZipReadEveryFileBack) {
   test::TempDir dir;
   std::vector<chm::ArchiveFile> files;
   std::map<std::string, std::string> want;
-  // A photo spanning several frames and a reset, names as pages have them, a file
-  // stored uncompressed, and hundreds of small files for a directory of many chunks.
+  // A photo spanning several frames and a reset, photos from the disk in the
+  // uncompressed section between small files there, names as pages have them, and
+  // hundreds of small files for a directory of many chunks.
   const std::string photo = RandomBytes(200000, 1);
   test::WriteBytes(dir / "photo.jpg", photo);
   files.push_back(chm::FileFromDisk("/images/IMG_0001.JPG", dir / "photo.jpg"));
   want["/images/IMG_0001.JPG"] = photo;
+  for (int i = 2; i <= 3; ++i) {
+    const std::string name = "/images/IMG_000" + std::to_string(i) + ".JPG";
+    const std::string bytes = RandomBytes(size_t(70001 * i), unsigned(i));
+    test::WriteBytes(dir / ("photo" + std::to_string(i) + ".jpg"), bytes);
+    files.push_back(chm::FileFromDisk(name, dir / ("photo" + std::to_string(i) + ".jpg"), 0));
+    want[name] = bytes;
+  }
   const std::string page = "<html><body>茶杯 Teapot HX-001</body></html>";
   files.push_back(chm::FileFromBytes("/报价 2027.htm", page, 1));
   want["/报价 2027.htm"] = page;
@@ -80,9 +88,11 @@ TEST(ChmArchive, ChmlibAnd7ZipReadEveryFileBack) {
   for (const char* name : {"images/IMG_0001.JPG", "报价 2027.htm", "images/样品_399.gif"}) {
     EXPECT_NE(listed.find(std::string("Path = ") + name), std::string::npos) << name;
   }
+  EXPECT_NE(listed.find("Path = images/IMG_0003.JPG\nSize = 210003\nMethod = Copy"), std::string::npos);
   // 7-Zip unpacks the LZX section as well.
   ASSERT_EQ(RunQuietly("7z x -y -o'" + (dir / "z") + "' '" + chm + "'"), 0);
   EXPECT_EQ(test::ReadBytes(dir / "z/images/IMG_0001.JPG"), photo);
+  EXPECT_EQ(test::ReadBytes(dir / "z/images/IMG_0003.JPG"), want["/images/IMG_0003.JPG"]);
   EXPECT_EQ(test::ReadBytes(dir / "z/报价 2027.htm"), page);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "base/Paths.h"
 #include "base/TextFile.h"
@@ -58,7 +59,10 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
   // Reading the page, writing it and every picture, done; the bar never goes back.
   ASSERT_EQ(progress.size(), 1 + 1 + kPictures + 1u);
   EXPECT_EQ(progress.front(), std::make_pair(std::string("正在索引：tmpfile.htm"), 0));
-  EXPECT_EQ(progress[2].first, "正在写入：" + name(0));
+  std::multiset<std::string> written, expected = {"正在写入：tmpfile.htm"};
+  for (size_t i = 1; i + 1 < progress.size(); ++i) written.insert(progress[i].first);
+  for (int i = 0; i < kPictures; ++i) expected.insert("正在写入：" + name(i));
+  EXPECT_EQ(written, expected);
   EXPECT_EQ(progress.back(), std::make_pair(std::string("已生成CHM文件：Q1.chm"), 100));
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1].second, progress[i].second);
 
@@ -69,6 +73,17 @@ TEST(ChmCompiler, PacksTopicAndEveryPictureByteForByteAndManyFiles) {
     EXPECT_EQ(test::ReadBytes(dir / ("x/" + name(i))), test::ReadBytes(dir / ("pics/" + name(i))));
   }
   EXPECT_FALSE(FileExists(dir / "x/missing.jpg"));
+  // The pictures lie in the uncompressed section as they are, the page in the LZX one.
+  const std::string listing = dir / "list.txt";
+  ASSERT_EQ(std::system(("7z l -slt '" + (dir / "out/Q1.chm") + "' > '" + listing + "'").c_str()), 0);
+  const std::string listed = test::ReadBytes(listing);
+  EXPECT_NE(listed.find("Path = " + name(7) + "\nSize = " + std::to_string(std::filesystem::file_size(dir / ("pics/" + name(7)))) +
+                        "\nMethod = Copy"),
+            std::string::npos);
+  EXPECT_NE(listed.find("Path = tmpfile.htm\nSize = "), std::string::npos);
+  EXPECT_EQ(listed.find("Path = tmpfile.htm\nSize = " +
+                        std::to_string(std::filesystem::file_size(dir / "tmp/tmpfile.htm")) + "\nMethod = Copy"),
+            std::string::npos);
 }
 
 // A topic's pictures are found by its references as a browser reads them: a quoted

@@ -49,6 +49,7 @@ class SourceFile {
     if (fd_ < 0) throw UserError("无法读取文件：" + path_);
   }
   ~SourceFile() { close(fd_); }
+  int Descriptor() const { return fd_; }
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
@@ -85,6 +86,26 @@ class OutputFile final : public StreamBuffer {
     return buffer_.data() + used_;
   }
   void Used(size_t bytes) override { used_ += bytes; }
+  // The source's next `size` bytes, copied by the kernel where it can (photos in the
+  // uncompressed section never pass through this process).
+  void CopyFrom(SourceFile& source, uint64_t size) {
+    Flush();
+    while (size > 0) {
+      const ssize_t n = copy_file_range(source.Descriptor(), nullptr, fd_, nullptr, size, 0);
+      if (n > 0) {
+        size -= uint64_t(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;  // not possible here, or the source ended early: by hand, which says which
+    }
+    for (uint64_t left = size; left > 0;) {
+      const size_t piece = size_t(std::min<uint64_t>(left, 1u << 20));
+      source.Read(Room(piece), piece);
+      Used(piece);
+      left -= piece;
+    }
+  }
   // Everything written and the file closed; throws UserError when the disk refused.
   void Close() {
     Flush();
@@ -205,12 +226,7 @@ void WriteChmArchive(const std::string& target, const std::vector<ArchiveFile>& 
           out.Write(*file->bytes);
         } else {
           SourceFile source(*file);
-          for (uint64_t left = file->size; left > 0;) {
-            const size_t piece = size_t(std::min<uint64_t>(left, 1u << 20));
-            source.Read(out.Room(piece), piece);
-            out.Used(piece);
-            left -= piece;
-          }
+          out.CopyFrom(source, file->size);
         }
       }
       LzxStoredWriter lzx(out);

@@ -23,8 +23,10 @@ void CompileHelpProject(const std::string& projectPath, const TChmCompiler::Prog
     report("正在索引：" + name, int(10 * pagesRead++ / std::max<size_t>(pages, 1)));
   });
   uint64_t total = 0;
+  // Pictures are compressed already: they go into the uncompressed section, copied as
+  // they are, the pages and the rest into the LZX section.
   for (const HelpProject::File& file : project.files) {
-    files.push_back(FileFromDisk(file.name, file.path));
+    files.push_back(FileFromDisk(file.name, file.path, IsCompressedAlready(file.name) ? 0 : 1));
     total += files.back().size;
   }
   std::error_code ignored;  // a folder that cannot be made fails the write below
