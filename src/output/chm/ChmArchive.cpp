@@ -74,7 +74,9 @@ class SourceFile {
 class OutputFile final : public StreamBuffer {
  public:
   explicit OutputFile(const std::string& path) : path_(path), buffer_(kBuffer) {
-    fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // The temporary file is new and empty. Truncating it anyway would make ext4 write
+    // the whole archive out to the disk when it is closed, a wait as long as the copy.
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) Fail(errno);
   }
   ~OutputFile() override {
