@@ -47,3 +47,14 @@ peak_memory() {
   wait "$pgid" 2>/dev/null || true
   echo "$peak $(echo "$(date +%s.%N) - $start" | bc -l)"
 }
+
+# Peak memory in MB of one process (its largest resident size), then its wall seconds:
+# "MB SECONDS". Exact, where sampling could miss a short peak.
+max_rss() {
+  local start kb
+  start=$(date +%s.%N)
+  /usr/bin/time -f %M -o "${TMPDIR:-/tmp}/pagora-bench-rss.$$" "$@" >/dev/null 2>&1 || true
+  kb=$(tail -n 1 "${TMPDIR:-/tmp}/pagora-bench-rss.$$")
+  rm -f "${TMPDIR:-/tmp}/pagora-bench-rss.$$"
+  echo "$((kb / 1024)) $(echo "$(date +%s.%N) - $start" | bc -l)"
+}

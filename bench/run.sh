@@ -2,6 +2,7 @@
 # Speed of Pagora against peer tools on the same input; prints the ratios.
 #   page load:  open a page of 10,000 items into the grid model vs iconv of the file
 #   cli items:  pagora-cli items of that page, a whole process, vs iconv of the file
+#               (medians of runs in turns)
 #   field write: one write in a page of 100 and of 10,000 items (should not grow)
 #   import:     200 pictures of 3000 x 2000 with thumbnails vs vipsthumbnail
 #   annotate:   batch text on 200 photos of 3000 x 2000 vs convert -annotate (annotate.sh)
@@ -15,7 +16,12 @@
 #   search:     1,000 saved pages of 100 items vs grep -l over them in UTF-8
 #   window:     a page of 1,000 pictures opened in the main window vs the grid model
 #               alone; scrolling through it
-#   chm:        a page of 300 photos as CHM vs cp -r and chmcmd (chm.sh)
+#   archives:   a page of 300 photos of 3000 x 2000 as CHM and as ZIP, whole processes,
+#               vs cp -r of the photos (medians of runs in turns; archives.sh)
+#   printable:  the same page as a printable PDF vs chromium --print-to-pdf of its HTML
+#               (printable_pdf.sh)
+#   large page: a page of about 200 MB: pagora-cli items and a save, memory against the
+#               file's size; the window opening it (large_page.sh)
 #   xlsx:       the same as an Excel quotation vs vipsthumbnail's JPEG files (xlsx.sh)
 #   web pictures: the same as ZIP with pictures for the web and for mail vs
 #               vipsthumbnail making the same sizes (web_pictures.sh)
@@ -29,6 +35,8 @@ bench="$root/build/bin/pagora_bench"
 data="$root/build/bench-data"
 mkdir -p "$data"
 
+source "$root/bench/lib.sh"
+
 best_of() {  # best wall time in seconds of 15 runs of a command
   local best=999999 start end t
   for _ in $(seq 15); do
@@ -38,16 +46,17 @@ best_of() {  # best wall time in seconds of 15 runs of a command
   done
   printf '%.6f\n' "$best"
 }
-ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 
 page="$data/page-10000.pgt"
 [ -f "$page" ] || "$bench" make-page "$page" 10000
 ours=$("$bench" load "$page" 2>/dev/null)
 peer=$(best_of iconv -f GB18030 -t UTF-8 "$page")
 echo "page load, 10,000 items ($(wc -l <"$page") lines): pagora ${ours}s, iconv ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 3)"
-# The same as whole processes: pagora-cli items starts without the browser engine.
-ours=$(best_of "$root/build/bin/pagora-cli" items "$page")
-echo "pagora-cli items, 10,000 items: pagora-cli ${ours}s, iconv ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 5)"
+# The same as whole processes, medians of runs taken in turns.
+items() { "$root/build/bin/pagora-cli" items "$page"; }
+convert() { iconv -f GB18030 -t UTF-8 "$page"; }
+race 21 items convert
+echo "pagora-cli items, 10,000 items: pagora-cli ${ours}s, iconv ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 3)"
 
 small=$("$bench" field-write 100)
 large=$("$bench" field-write 10000)
@@ -61,7 +70,9 @@ rm -rf "$out"; mkdir -p "$out"
 peer=$(best_of vipsthumbnail --size x161 -o "$out/%s.v" "$pictures"/*.jpg)
 echo "import 200 pictures 3000x2000 with thumbnails: pagora ${ours}s, vipsthumbnail ${peer}s, ratio $(ratio "$ours" "$peer") (target <= 1.0)"
 bash "$root/bench/annotate.sh" "$root/build"
-bash "$root/bench/chm.sh" "$root/build"
+bash "$root/bench/archives.sh" "$root/build"
+bash "$root/bench/printable_pdf.sh" "$root/build"
+bash "$root/bench/large_page.sh" "$root/build"
 bash "$root/bench/xlsx.sh" "$root/build"
 bash "$root/bench/web_pictures.sh" "$root/build"
 

@@ -12,7 +12,7 @@ data="$build/bench-data/web-pictures"
 source "$root/bench/photo_page.sh"
 cache="$PAGORA_APPDIR/cache/pictures"
 
-seconds() { local start; start=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) - $start" | bc -l; }
+source "$root/bench/lib.sh"
 megabytes() { echo "scale=1; $(stat -c %s "$1") / 1000000" | bc -l; }
 
 for style in 默认 大图展示; do

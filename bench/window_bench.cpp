@@ -5,6 +5,9 @@
 //
 //   pagora_window_bench FOLDER    FOLDER/images holds the pictures; the page of them
 //                                 is written to FOLDER/page.pgt when it is missing
+//   pagora_window_bench --open PAGE   only opens PAGE (a very large one) in a new
+//                                 window, as the user does; prints the seconds until it
+//                                 is drawn and the peak memory of the process
 //
 // Runs under QT_QPA_PLATFORM=offscreen. Prints one line per measurement.
 #include <sys/resource.h>
@@ -65,13 +68,33 @@ void DrawSettled(GridView& view) {
 
 }  // namespace
 
+int OpenOnly(const std::string& page) {
+  const std::string appDir = std::filesystem::absolute(page).parent_path().string() + "/app/";
+  std::filesystem::create_directories(appDir);
+  MainWindow w(MainWindowOptions{.appDir = appDir, .browserPane = false});
+  w.resize(1280, 800);
+  w.show();
+  QCoreApplication::processEvents();
+  const double seconds = Seconds([&] {
+    w.Run([&] { OpenSessionPage(w.Session(), std::filesystem::absolute(page).string()); });
+    QCoreApplication::processEvents();
+    DrawSettled(w.Grid());
+  });
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("items %d\nseconds %.3f\nmemory %.0f MB\n", w.Session().grid.ItemCount(), seconds,
+              double(usage.ru_maxrss) / 1024);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   PrepareWebEngine();
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: pagora_window_bench FOLDER\n");
+    std::fprintf(stderr, "usage: pagora_window_bench FOLDER | --open PAGE\n");
     return 2;
   }
+  if (argc == 3 && std::string(argv[1]) == "--open") return OpenOnly(argv[2]);
   const std::string folder = std::filesystem::absolute(argv[1]).string() + "/";
   const std::string page = folder + "page.pgt";
   const std::string appDir = folder + "app/";

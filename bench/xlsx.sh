@@ -10,7 +10,7 @@ data="$build/bench-data/xlsx"
 source "$root/bench/photo_page.sh"
 mkdir -p "$data/thumbs"
 
-seconds() { local start; start=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) - $start" | bc -l; }
+source "$root/bench/lib.sh"
 ours=$(seconds "$cli" output "$page" xlsx)
 xlsx=$(find "$data/out" -name '*.xlsx' | head -1)
 [ -n "$xlsx" ] || { echo "no Excel file was made" >&2; exit 1; }

@@ -60,15 +60,24 @@ Lines ReadTextFileStrict(const std::string& path) {
 }
 
 std::string EncodeTextLines(const Lines& lines) {
+  // Encoded a megabyte of lines at a time: a page of hundreds of megabytes is then
+  // never held a second time as one UTF-8 text. The result is reserved at the UTF-8
+  // size, which the code page's bytes rarely pass: pages never touched cost nothing.
   size_t total = 0;
   for (const auto& line : lines) total += line.size() + 2;
-  std::string utf8;
-  utf8.reserve(total);
-  for (const auto& line : lines) {
-    utf8 += line;
-    utf8 += "\r\n";
+  std::string encoded;
+  encoded.reserve(total);
+  std::string piece;
+  constexpr size_t kPiece = 1 << 20;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    piece += lines[i];
+    piece += "\r\n";
+    if (piece.size() >= kPiece || i + 1 == lines.size()) {
+      encoded += EncodeGb18030(piece);
+      piece.clear();
+    }
   }
-  return EncodeGb18030(utf8);
+  return encoded;
 }
 
 void WriteTextLines(const std::string& path, const Lines& lines) {

@@ -159,8 +159,11 @@ int ItemsCommand(const std::vector<std::string>& args, Context& context) {
     context.ui.Inform("商品资料", "页面中没有商品资料：" + args[1]);
     return kExitFailed;
   }
-  // One write of the whole listing: a page may hold ten thousand items.
+  // Written a megabyte at a time: a page may hold a hundred thousand items, and a
+  // listing of them all at once would be another copy of the page in memory.
   std::string listing;
+  constexpr size_t kPiece = 1 << 20;
+  listing.reserve(kPiece + 4096);
   for (int k = 1; k <= session.grid.ItemCount(); ++k) {
     const ProductItem& item = session.grid.Item(k);
     listing += std::to_string(k);
@@ -171,6 +174,10 @@ int ItemsCommand(const std::vector<std::string>& args, Context& context) {
       listing += field.value;
     }
     listing += '\n';
+    if (listing.size() >= kPiece) {
+      std::cout.write(listing.data(), std::streamsize(listing.size()));
+      listing.clear();
+    }
   }
   std::cout.write(listing.data(), std::streamsize(listing.size()));
   return kExitOk;
