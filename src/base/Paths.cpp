@@ -132,6 +132,27 @@ bool LiesInFolderOnDisk(const std::string& path, const std::string& folder) {
   return !error && !folderError && StartsWithFolder(resolved, base);
 }
 
+std::string ResolvedPaths::Of(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path given(path);
+  const fs::path name = given.filename();
+  struct stat st {};
+  // A link, or a name the folder alone does not settle: resolved whole.
+  if (name.empty() || name == "." || name == ".." || given.parent_path().empty() ||
+      (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+    const fs::path resolved = fs::weakly_canonical(given, error);
+    return error ? path : resolved.string();
+  }
+  const std::string parent = given.parent_path().string();
+  auto known = folders_.find(parent);
+  if (known == folders_.end()) {
+    const fs::path folder = fs::weakly_canonical(given.parent_path(), error);
+    known = folders_.emplace(parent, error ? std::string() : folder.string()).first;
+  }
+  return known->second.empty() ? path : (fs::path(known->second) / name).string();
+}
+
 std::string UpToFirstDot(std::string_view name) {
   return std::string(name.substr(0, name.find('.')));
 }

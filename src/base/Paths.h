@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pagora {
 
@@ -59,5 +60,17 @@ bool IsSafeFolderName(std::string_view name);
 bool LiesInFolder(std::string_view path, std::string_view folder);
 // The same, asking the disk: links and ".." are resolved first.
 bool LiesInFolderOnDisk(const std::string& path, const std::string& folder);
+
+// Files' paths with links and ".." resolved, so that two spellings of one file meet;
+// a path that cannot be resolved stands for itself. Each folder is resolved once (a
+// page's hundreds of photos of one folder cost a look at each photo, not at each
+// folder above it again): one for a piece of work, since folders may change later.
+class ResolvedPaths {
+ public:
+  std::string Of(const std::string& path);
+
+ private:
+  std::unordered_map<std::string, std::string> folders_;
+};
 
 }  // namespace pagora

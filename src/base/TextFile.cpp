@@ -103,8 +103,28 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::Line(std::string_view utf8) {
-  buffer_ += html_ ? EncodeGbkHtml(utf8) : EncodeGb18030(utf8);
-  buffer_ += "\r\n";
+  // Lines are encoded together: the converter's start costs more than a short line.
+  // Every character is encoded on its own, so where a piece ends changes no byte.
+  lines_ += utf8;
+  lines_ += "\r\n";
+  if (lines_.size() >= (64u << 10)) Encode();
+}
+
+void TextFileWriter::Encode() {
+  if (!html_) {
+    buffer_ += EncodeGb18030(lines_);
+  } else if (IsValidUtf8(lines_)) {
+    buffer_ += EncodeGbkHtml(lines_);
+  } else {
+    // A line that is no UTF-8 is written without references; the others keep theirs.
+    for (size_t start = 0; start < lines_.size();) {
+      const size_t end = lines_.find("\r\n", start);
+      buffer_ += EncodeGbkHtml(std::string_view(lines_).substr(start, end - start));
+      buffer_ += "\r\n";
+      start = end + 2;
+    }
+  }
+  lines_.clear();
   if (buffer_.size() >= (1u << 20)) Flush();
 }
 
@@ -120,6 +140,7 @@ void TextFileWriter::Flush() {
 }
 
 void TextFileWriter::Finish() {
+  Encode();
   Flush();
   const int fd = fd_;
   fd_ = -1;

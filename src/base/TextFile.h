@@ -55,12 +55,14 @@ class TextFileWriter {
   void Finish();
 
  private:
+  void Encode();
   void Flush();
 
   std::string path_;
   bool html_ = false;
   int fd_ = -1;
-  std::string buffer_;
+  std::string lines_;   // UTF-8, encoded some tens of kilobytes at a time
+  std::string buffer_;  // encoded, written a megabyte at a time
 };
 
 }  // namespace pagora

@@ -10,16 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace pagora {
-namespace {
-
-// The same file reached by two spellings ("a/../b.jpg", a link) is one source.
-std::string SourceKey(const std::string& source) {
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(source, error);
-  return error ? source : canonical.string();
-}
-
-}  // namespace
 
 CopyList ExistingCopies(const CopyList& files) {
   CopyList existing;
@@ -62,7 +52,8 @@ bool OutputNames::Taken(const std::string& name, const std::string& source) cons
 }
 
 std::string OutputNames::NameOf(const std::string& source, const std::string& wanted) {
-  const std::string key = SourceKey(source);
+  // The same file reached by two spellings ("a/../b.jpg", a link) is one source.
+  const std::string key = resolved_.Of(source);
   if (const auto known = bySource_.find(key); known != bySource_.end()) return known->second;
   const std::string own = wanted.empty() ? FileNameOf(source) : wanted;
   std::string name = own;

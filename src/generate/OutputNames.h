@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Paths.h"
 #include "generate/PictureDisplay.h"
 
 namespace pagora {
@@ -62,6 +63,7 @@ class OutputNames {
 
   Refusal refuse_;
   std::map<std::string, std::string> bySource_;  // source key -> name
+  ResolvedPaths resolved_;
   std::set<std::string> takenNames_;             // names given or reserved, folded
   std::vector<CopiedFile> files_;
 };

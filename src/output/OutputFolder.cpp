@@ -215,19 +215,9 @@ bool OutputFolder::AskReplace(const std::string& relative) {
   return true;
 }
 
-namespace {
-
-// A file's path with links and ".." resolved, so that two spellings of it meet.
-std::string FileKey(const std::string& path) {
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(path, error);
-  return error ? path : canonical.string();
-}
-
-}  // namespace
 
 void OutputFolder::KeepFilesItReads(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) reads_.insert(FileKey(path));
+  for (const std::string& path : paths) reads_.insert(resolved_.Of(path));
 }
 
 bool OutputFolder::Refuses(const std::string& relative, const std::string& source, bool remade) {
@@ -235,7 +225,7 @@ bool OutputFolder::Refuses(const std::string& relative, const std::string& sourc
   const bool itself = fs::equivalent(folder_ + relative, source, same);
   if (remade && itself) return true;
   // A picture of the user's that the page shows from here stays what it is.
-  if (!itself && !reads_.empty() && reads_.count(FileKey(folder_ + relative))) return true;
+  if (!itself && !reads_.empty() && reads_.count(resolved_.Of(folder_ + relative))) return true;
   const State state = StateOf(relative, source);
   if (state == State::Others) return true;  // another page's picture: the next name
   if (state != State::Users) return false;

@@ -9,6 +9,7 @@
 
 #include "base/FolderLock.h"
 #include "base/KeyValueLines.h"
+#include "base/Paths.h"
 
 namespace pagora {
 
@@ -124,6 +125,7 @@ class OutputFolder {
   std::set<std::string> declinedNames_;  // files of the user's the user keeps
   std::set<std::string> askedSources_;   // pictures the user was asked about
   std::set<std::string> reads_;          // files the output reads, links and ".." resolved
+  ResolvedPaths resolved_;
 };
 
 }  // namespace pagora

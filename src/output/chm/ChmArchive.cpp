@@ -73,7 +73,7 @@ class SourceFile {
 // would be two system calls each.
 class OutputFile final : public StreamBuffer {
  public:
-  explicit OutputFile(const std::string& path) : path_(path), buffer_(kBuffer) {
+  explicit OutputFile(const std::string& path) : path_(path) {
     // The temporary file is new and empty. Truncating it anyway would make ext4 write
     // the whole archive out to the disk when it is closed, a wait as long as the copy.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -83,9 +83,14 @@ class OutputFile final : public StreamBuffer {
     if (fd_ >= 0) close(fd_);
   }
   char* Room(size_t bytes) override {
-    if (used_ + bytes > buffer_.size()) Flush();
-    if (bytes > buffer_.size()) buffer_.resize(bytes);
-    return buffer_.data() + used_;
+    if (used_ + bytes > size_) Flush();
+    if (bytes > size_) {
+      // Never zero-filled: every byte handed out is written before it is flushed, and
+      // a small archive touches only the memory it uses.
+      size_ = std::max(bytes, kBuffer);
+      buffer_.reset(new char[size_]);
+    }
+    return buffer_.get() + used_;
   }
   void Used(size_t bytes) override { used_ += bytes; }
   // The source's next `size` bytes, copied by the kernel where it can (photos in the
@@ -116,10 +121,10 @@ class OutputFile final : public StreamBuffer {
   }
 
  private:
-  static constexpr size_t kBuffer = 4u << 20;
+  static constexpr size_t kBuffer = 1u << 20;
 
   void Flush() {
-    std::string_view data(buffer_.data(), used_);
+    std::string_view data(buffer_.get(), used_);
     while (!data.empty()) {
       const ssize_t n = ::write(fd_, data.data(), data.size());
       if (n < 0) {
@@ -137,7 +142,8 @@ class OutputFile final : public StreamBuffer {
 
   std::string path_;
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0;
   size_t used_ = 0;
 };
 

@@ -100,6 +100,7 @@ void AddReferencedFiles(HelpProject& project, FileList& list) {
     } catch (const UserError&) {
       continue;
     }
+    project.files[i].text = text;
     for (std::string target : ReferencesIn(text)) {
       // The address without its query or anchor, then its %XX decoded ("a%23b.jpg" is
       // the file "a#b.jpg").

@@ -25,6 +25,7 @@ struct HelpProject {
   struct File {
     std::string name;  // inside the CHM: "/images/a.jpg"
     std::string path;  // on disk
+    std::string text;  // a page's text as UTF-8, decoded once when the project is read
   };
   std::vector<File> files;
   std::vector<std::string> missing;  // listed files that do not exist, left out

@@ -82,9 +82,10 @@ std::string DecodePageBytes(std::string_view bytes) {
 }
 
 PageText ReadPageText(std::string_view bytes) {
-  const std::string decoded = DecodePageBytes(bytes);
-  const std::string_view html = decoded;
+  return PageTextOf(DecodePageBytes(bytes));
+}
 
+PageText PageTextOf(std::string_view html) {
   PageText page;
   std::string* into = &page.body;
   size_t i = 0;

@@ -15,6 +15,8 @@ struct PageText {
 };
 
 PageText ReadPageText(std::string_view html);
+// The same of a page's text decoded already (DecodePageBytes).
+PageText PageTextOf(std::string_view utf8);
 
 // A page's bytes as UTF-8: as they are when the page says it is UTF-8, or says no
 // charset and is well-formed UTF-8; else decoded from the Chinese code page.

@@ -131,7 +131,8 @@ std::vector<ArchiveFile> SystemFiles(const HelpProject& project,
     if (urlTable.size() % 4096 == 4092) urlTable.append(4, '\0');
     const uint32_t urlOffset = uint32_t(urlTable.size());
     if (page) page(file.name.substr(1));
-    const PageText text = ReadPageText(ReadWholeFile(file.path));
+    const PageText text =
+        file.text.empty() ? ReadPageText(ReadWholeFile(file.path)) : PageTextOf(file.text);
     const std::string title = Ansi(text.title);
     if (project.fullTextSearch) index.AddTopic(topic, text);
     PutU32(topics, 0);
