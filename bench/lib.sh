@@ -1,11 +1,14 @@
 # Sourced by the benchmarks: wall times, medians of runs taken in turns, peak memory.
 
 # Wall seconds of one run of a command (a function or a program), its output dropped.
+# Read from the shell's own clock: starting `date` inside the interval would add a
+# process start to both sides of every comparison.
 seconds() {
-  local start
-  start=$(date +%s.%N)
+  local start end
+  start=$EPOCHREALTIME
   "$@" >/dev/null 2>&1
-  echo "$(date +%s.%N) - $start" | bc -l
+  end=$EPOCHREALTIME
+  echo "$end - $start" | bc -l
 }
 
 # The median of the numbers given.
@@ -36,7 +39,7 @@ ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # "MB SECONDS".
 peak_memory() {
   local start peak=0 now pgid
-  start=$(date +%s.%N)
+  start=$EPOCHREALTIME
   setsid "$@" >/dev/null 2>&1 &
   pgid=$!
   while kill -0 "$pgid" 2>/dev/null; do
@@ -45,16 +48,16 @@ peak_memory() {
     sleep 0.05
   done
   wait "$pgid" 2>/dev/null || true
-  echo "$peak $(echo "$(date +%s.%N) - $start" | bc -l)"
+  echo "$peak $(echo "$EPOCHREALTIME - $start" | bc -l)"
 }
 
 # Peak memory in MB of one process (its largest resident size), then its wall seconds:
 # "MB SECONDS". Exact, where sampling could miss a short peak.
 max_rss() {
   local start kb
-  start=$(date +%s.%N)
+  start=$EPOCHREALTIME
   /usr/bin/time -f %M -o "${TMPDIR:-/tmp}/pagora-bench-rss.$$" "$@" >/dev/null 2>&1 || true
   kb=$(tail -n 1 "${TMPDIR:-/tmp}/pagora-bench-rss.$$")
   rm -f "${TMPDIR:-/tmp}/pagora-bench-rss.$$"
-  echo "$((kb / 1024)) $(echo "$(date +%s.%N) - $start" | bc -l)"
+  echo "$((kb / 1024)) $(echo "$EPOCHREALTIME - $start" | bc -l)"
 }

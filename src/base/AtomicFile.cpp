@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/LargeBlocks.h"
 #include "base/Paths.h"
 #include "base/SystemError.h"
 #include "base/UserError.h"
@@ -202,7 +203,10 @@ std::string ReadWholeFile(const std::string& path) {
   if (fd < 0) throw UserError("无法读取文件“" + path + "”：" + SystemErrorText(errno));
   struct stat st {};
   std::string bytes;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(size_t(st.st_size));
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.reserve(size_t(st.st_size));
+    PrepareLargeBlock(bytes.data(), bytes.capacity());
+  }
   char buffer[65536];
   int error = 0;
   while (true) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/LargeBlocks.h"
 #include "base/Strings.h"
 
 namespace pagora {
@@ -243,6 +244,7 @@ DecodedLines DecodeGb18030Lines(std::string_view bytes) {
     ++lineFeeds;
   }
   result.lines.reserve(lineFeeds + 1);
+  PrepareLargeBlock(result.lines.data(), result.lines.capacity() * sizeof(std::string));
   std::string buffer;
   size_t start = 0;
   const size_t n = bytes.size();

@@ -6,6 +6,7 @@
 
 #include "base/Gb18030.h"
 #include "base/KeyValueLines.h"
+#include "base/LargeBlocks.h"
 #include "base/Paths.h"
 #include "document/PagePaths.h"
 #include "platform/Ui.h"
@@ -75,7 +76,9 @@ std::vector<size_t> LoadItems(const CatalogPage& page, std::vector<ProductItem>&
   const std::string total = "总计：" + std::to_string(lineCount) + "行，正在处理：";
   std::vector<size_t> changedPictures;
   if (items.empty()) items.emplace_back();
+  const size_t before = items.capacity();
   items.reserve(text.size() / kBlockLines + 1);
+  if (items.capacity() != before) PrepareLargeBlock(items.data(), items.capacity() * sizeof(ProductItem));
 
   ProgressPanel progress(ui, lineCount);
   for (int i = 1; i < lineCount; ++i) {
