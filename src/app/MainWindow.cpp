@@ -42,18 +42,6 @@
 #include "generate/Templates.h"
 
 namespace pagora {
-namespace {
-
-std::string PageTextOf(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
-
-}  // namespace
 
 bool CtrlHeld() {
   return QApplication::keyboardModifiers() & Qt::ControlModifier;
@@ -205,38 +193,23 @@ void MainWindow::ShowError(const QString& message) {
 
 void MainWindow::CellEdited(int column, int row) {
   // Typing must stay quick on long pages: only the changed line is shown again.
-  const Lines& lines = session_.page.Text();
-  const auto line = session_.grid.PageLineOfCell(column, row);
-  if (line && *line < lines.size() && shownPageLines_.size() == lines.size()) {
-    pageText_->ReplaceLine(int(*line), Qs(lines[*line]));
-    shownPageLines_[*line] = lines[*line];
-  }
+  pageText_->LinesChanged();
   // The first change of a saved page: its entry in the page list shows it.
   if (session_.page.IsModified() != saveButton_->isEnabled()) RefreshPageList();
   saveButton_->setEnabled(session_.page.IsModified());
   history_->Typed(column, row);
   // The write may have changed more than that line (a repaired page).
-  if (shownPageLines_ != lines) RefreshAll();
+  if (session_.page.Text().size() != shownLineCount_) RefreshAll();
 }
 
 void MainWindow::RefreshAll() {
-  if (session_.page.Text() != shownPageLines_) {
-    const Lines& lines = session_.page.Text();
-    // A page is known by its file, or for an unsaved one by its name.
+  {
+    // A page is known by its file, or for an unsaved one by its name. The view draws
+    // the page's own lines: no copy of them is kept or compared.
     std::string shownPage = session_.page.Path() + "\n" + session_.page.DisplayName();
     const bool samePage = shownPage == shownPage_;
-    if (samePage && lines.size() == shownPageLines_.size()) {
-      // Values changed in place (a fill, its undo): only those lines are shown again.
-      std::vector<std::pair<int, QString>> changed;
-      for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] != shownPageLines_[i]) changed.emplace_back(int(i), Qs(lines[i]));
-      }
-      pageText_->ReplaceLines(changed);
-      shownPageLines_ = lines;
-    } else {
-      shownPageLines_ = lines;
-      pageText_->ShowPageText(Qs(PageTextOf(shownPageLines_)), samePage);
-    }
+    pageText_->ShowPageLines(session_.page.Text(), samePage);
+    shownLineCount_ = session_.page.Text().size();
     shownPage_ = std::move(shownPage);
     // Another page starts at its top, whatever its current cell.
     if (!samePage) followedCell_ = {session_.grid.CurrentColumn(), session_.grid.CurrentRow()};

@@ -205,8 +205,8 @@ class MainWindow final : public QMainWindow {
   std::vector<QAction*> singlePageActions_;
   QAction* languageAction_ = nullptr;
   std::vector<QAction*> pictureSizeActions_;  // in the order of PictureSizingChoices()
-  Lines shownPageLines_;  // what the page-text view shows
-  std::string shownPage_;  // and of which page
+  size_t shownLineCount_ = 0;  // of the page text as last shown
+  std::string shownPage_;       // which page it is
   std::pair<int, int> followedCell_{-1, -1};  // the cell whose line it last showed
   std::vector<std::string> shownPageList_;
 };

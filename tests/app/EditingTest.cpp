@@ -85,9 +85,10 @@ bool GridShowsText(GridWindow& w, const Lines& text, std::string& why) {
 
 // The page text view shows `text`, line for line.
 bool TextViewShows(GridWindow& w, const Lines& text) {
-  const QTextDocument* document = w.window.PageText().document();
+  const PageTextView& view = w.window.PageText();
+  if (view.LineCount() != int(text.size())) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (document->findBlockByNumber(int(i)).text() != QString::fromStdString(text[i])) return false;
+    if (view.LineText(int(i)) != QString::fromStdString(text[i])) return false;
   }
   return true;
 }
@@ -212,8 +213,7 @@ void EditingTest::UndoAndRedoTakeEveryChangeBackByteForByte() {
   QVERIFY(!w.window.RedoAction()->isEnabled());
   QVERIFY(w.window.Session().page.IsModified());
   // The page text view shows what the page holds.
-  QCOMPARE(w.window.PageText().document()->blockCount() - 1,
-           int(w.window.Session().page.Text().size()));
+  QCOMPARE(w.window.PageText().LineCount(), int(w.window.Session().page.Text().size()));
 }
 
 void EditingTest::TypingIsOneStepPerCellAndSavingKeepsTheHistory() {
@@ -384,7 +384,7 @@ void EditingTest::TextDroppedFromAnotherProgramLandsInTheCellUnderThePointer() {
 
 void EditingTest::ThePageTextFollowsTheCurrentCell() {
   GridWindow w;
-  auto shownLine = [&] { return w.window.PageText().textCursor().blockNumber(); };
+  auto shownLine = [&] { return w.window.PageText().CaretLine(); };
   auto lineOf = [&](int column, int row) {
     return int(*w.window.Session().grid.PageLineOfCell(column, row));
   };

@@ -93,7 +93,7 @@ struct GridWindow {
   }
   QString ShownLine(int column, int row) {
     const int line = int(*window.Session().grid.PageLineOfCell(column, row));
-    return window.PageText().document()->findBlockByNumber(line).text();
+    return window.PageText().LineText(line);
   }
 };
 

@@ -244,10 +244,20 @@ void WidgetTest::PageTextKeysOpenTheSettingsButCtrlKeysDoNot() {
   QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
   QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(spy.count(), 0);
-  QCOMPARE(view.textCursor().selectedText().left(3), QStringLiteral("PGT"));  // Ctrl+A worked
+  QCOMPARE(view.SelectedText().left(3), QStringLiteral("PGT"));  // Ctrl+A worked
   QTest::keyClick(&view, Qt::Key_X);
   QCOMPARE(spy.count(), 1);
   QVERIFY(view.toPlainText().contains(QStringLiteral("=Q1")));  // nothing typed into it
+  // A selection made with the mouse, from the first line's start to past the second
+  // line's end, is copied as the lines' text.
+  const int height = view.fontMetrics().lineSpacing();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, height / 2));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(view.viewport()->width() - 2, height + height / 2));
+  QCOMPARE(view.SelectedText(), QStringLiteral("PGT FILE TYPE 3.0\n{Catalog编号}=Q1"));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), view.SelectedText());
+  QCOMPARE(spy.count(), 1);
 }
 
 void WidgetTest::TypingIntoTheGridWritesThePageAsYouType() {
