@@ -3,8 +3,8 @@
 //   pagora_capture_bench PAGE.htm OUT.jpg [single|paged]
 //
 // prints the picture height, the best wall time of three captures (renderer start
-// included, as a user's export has it) and the peak memory of one capture: this process
-// and the browser processes it started. A single picture of a page taller than the JPEG limit
+// included, as a user's export has it) and the peak memory of a capture at its largest
+// of the three turns: this process and the browser processes it started. A single picture of a page taller than the JPEG limit
 // cannot be written; such pages are captured paged. Runs under QT_QPA_PLATFORM=offscreen.
 #include <sys/resource.h>
 
@@ -83,14 +83,16 @@ int main(int argc, char** argv) {
       } else {
         renderer.SnapshotSingle(page, out);
       }
-      if (run == 0) {
-        // Memory of one capture, read while its browser processes are still there
-        // (those of a finished renderer linger a moment and would count twice later).
-        childrenKb = DescendantsPeakKb();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
+      // Memory of each capture, read while its browser processes are still there, and
+      // the largest of the three turns (a later turn finds the engine warmed up).
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      const long children = DescendantsPeakKb();
+      if (usage.ru_maxrss + children > selfKb + childrenKb) {
         selfKb = usage.ru_maxrss;
+        childrenKb = children;
       }
+      std::fprintf(stderr, "turn %d: %.0f MB\n", run + 1, double(usage.ru_maxrss + children) / 1024);
     }
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
