@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/LargeBlocks.h"
+
 namespace pagora {
 
 RgbImage RgbImage::Blank(int width, int height, uint8_t grey) {
   RgbImage image;
   image.width = width;
   image.height = height;
-  image.pixels.assign(size_t(width) * size_t(height) * 3, grey);
+  const size_t bytes = size_t(width) * size_t(height) * 3;
+  image.pixels.reserve(bytes);
+  PrepareLargeBlock(image.pixels.data(), bytes);
+  image.pixels.assign(bytes, grey);
   return image;
 }
 
@@ -58,11 +63,20 @@ RgbImage ResizeImage(const RgbImage& source, int width, int height) {
   const std::vector<Tap> xTaps = MakeTaps(source.width, width);
   const std::vector<Tap> yTaps = MakeTaps(source.height, height);
 
-  // Horizontal pass into floats, then the vertical pass into the target.
-  std::vector<float> horizontal(size_t(width) * size_t(source.height) * 3);
-  for (int y = 0; y < source.height; ++y) {
+  // Each target row adds up the source rows its taps name, each source row filtered
+  // horizontally once, into a small ring: neighbouring target rows share only rows at
+  // their edges. A whole horizontal pass kept in floats would be four times the
+  // target's width by the source's height (ten megabytes for a camera photo).
+  size_t window = 2;
+  for (const Tap& tap : yTaps) window = std::max(window, tap.weights.size() + 1);
+  const size_t rowFloats = size_t(width) * 3;
+  std::vector<float> ring(window * rowFloats);
+  std::vector<int> ringRow(window, -1);
+  auto filtered = [&](int y) -> const float* {
+    float* out = ring.data() + size_t(y) % window * rowFloats;
+    if (ringRow[size_t(y) % window] == y) return out;
+    ringRow[size_t(y) % window] = y;
     const uint8_t* in = source.Row(y);
-    float* out = horizontal.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
       const Tap& tap = xTaps[size_t(x)];
       float r = 0, g = 0, b = 0;
@@ -76,14 +90,15 @@ RgbImage ResizeImage(const RgbImage& source, int width, int height) {
       out[x * 3 + 1] = g;
       out[x * 3 + 2] = b;
     }
-  }
+    return out;
+  };
   RgbImage target = RgbImage::Blank(width, height);
-  std::vector<float> row(size_t(width) * 3);
+  std::vector<float> row(rowFloats);
   for (int y = 0; y < height; ++y) {
     const Tap& tap = yTaps[size_t(y)];
     std::fill(row.begin(), row.end(), 0.0f);
     for (size_t i = 0; i < tap.weights.size(); ++i) {
-      const float* in = horizontal.data() + size_t(tap.first + int(i)) * size_t(width) * 3;
+      const float* in = filtered(tap.first + int(i));
       const float w = tap.weights[i];
       for (size_t j = 0; j < row.size(); ++j) row[j] += in[j] * w;
     }

@@ -1,6 +1,7 @@
 #include "base/PictureOrientation.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace pagora {
 namespace {
@@ -59,6 +60,11 @@ int JpegOrientation(std::string_view jpeg) {
     at += 2 + length;
   }
   return 1;
+}
+
+RgbImage Oriented(RgbImage&& image, int orientation) {
+  if (orientation < 2 || orientation > 8 || image.empty()) return std::move(image);
+  return Oriented(static_cast<const RgbImage&>(image), orientation);
 }
 
 RgbImage Oriented(const RgbImage& image, int orientation) {

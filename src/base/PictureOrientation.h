@@ -13,5 +13,8 @@ int JpegOrientation(std::string_view jpeg);
 
 // The picture turned and mirrored as `orientation` says, so that it stands upright.
 RgbImage Oriented(const RgbImage& image, int orientation);
+// The same, taking a picture that is not needed afterwards: an upright one is moved,
+// not copied.
+RgbImage Oriented(RgbImage&& image, int orientation);
 
 }  // namespace pagora

@@ -16,10 +16,12 @@ ScaledPicture ScalePicture(const std::string& path, int maxWidth, int maxHeight)
     const PictureFormat format = PictureFormatOf(bytes);
     if (format == PictureFormat::Other) return {};
     if (format == PictureFormat::Jpeg) {
-      // Decoding at n/8 scale skips most of the work of a camera photo; a phone's
-      // portrait photo, stored lying on its side, is stood up as its tag says.
+      // Decoded at the smallest n/8 scale that still has the pixels needed (a height
+      // of the box's longer side is enough whichever way the photo lies; the decoder's
+      // own scaling averages well), which skips most of the work of a camera photo; a
+      // phone's portrait photo, stored lying on its side, is stood up as its tag says.
       JpegDecodeOptions options;
-      options.minHeight = std::max(maxWidth, maxHeight) * 2;
+      options.minHeight = std::max(maxWidth, maxHeight);
       image = Oriented(DecodeJpeg(bytes, options).image, JpegOrientation(bytes));
     } else {
       image = DecodePictureFile(path);
