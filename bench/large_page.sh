@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# A page of about 200 MB (718,964 items of the benchmark's kind, 283 bytes each in the
-# page's code page), as a price list exported from a supplier's system makes them:
+# A page of about 200 MB: 179,741 items with long Chinese descriptions (about 1.1 KB
+# each in the page's code page), as a supplier's price list exported into a page makes
+# them:
 #   pagora-cli items: its peak memory against the file's size (target <= 3) and time
 #   a save (pagora-cli field, one value written): peak memory and time
 #   the window: the page opened in a new window until drawn, peak memory (target
 #     <= 1 GB) and seconds (target <= 10), offscreen
-# usage: bench/large_page.sh [BUILD_DIR] [ITEMS]
+# usage: bench/large_page.sh [BUILD_DIR] [ITEMS] [MORE_CHARACTERS_A_DESCRIPTION]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-items=${2:-718964}
+items=${2:-179741}
+extra=${3:-400}
 source "$root/bench/lib.sh"
 data="$build/bench-data/large-page"
 mkdir -p "$data"
-page="$data/page-$items.pgt"
-[ -f "$page" ] || "$build/bin/pagora_bench" make-page "$page" "$items" >/dev/null
+page="$data/page-$items-$extra.pgt"
+[ -f "$page" ] || "$build/bin/pagora_bench" make-page "$page" "$items" "$extra" >/dev/null
 export PAGORA_APPDIR="$build/bin/"
 file_mb=$(( $(stat -c %s "$page") / 1048576 ))
 cat "$page" >/dev/null   # in the page cache for every run

@@ -1,7 +1,8 @@
 // Measurements behind bench/run.sh. Each command prints the best wall time of a few
 // runs in seconds, so the script can set it against a peer tool on the same input.
 //
-//   make-page FILE N      write a page of N items (11 lines each)
+//   make-page FILE N [C]  write a page of N items (11 lines each), C more Chinese
+//                         characters in each description
 //   load FILE             open the page into the grid model (text, items, no pictures)
 //   field-write N         time of one field write in a page of N items
 //   make-pictures DIR N   write N JPEG pictures of 3000 x 2000 pixels
@@ -70,24 +71,29 @@ double BestOf(int runs, const std::function<void()>& work) {
   return best;
 }
 
-Lines PageOfItems(int items) {
+// `extra` Chinese characters are added to each description, as a supplier's export
+// with long product texts has them.
+Lines PageOfItems(int items, int extra = 0) {
   Session s;
   Lines text = CreateNewPageText(s.appDir, s.clock).lines;
   text.insert(text.end(), {"/*以下内容均由程序自动生成，一般用户无需自行修改。", "{detail}", ""});
+  std::string longer;
+  const std::string phrase = "采用优质食品级材料，耐高温，易清洗，适合酒店、餐厅与家庭日常使用。";
+  for (int chars = 0; chars < extra; chars += 33) longer += phrase;
   for (int n = 1; n <= items; ++n) {
     const std::string id = std::to_string(n);
     text.insert(text.end(),
                 {"{$" + id + "}", "{$IMG}=images\\p" + id + ".jpg", "{$PID}=编号：!:HX-" + id,
                  "{$PNAME}=名称：!:陶瓷马克杯 " + id, "{$PPRICE}=单价：!:5.60",
                  "{$PUNIT}=单位：!:个", "{$PWEIGHT}=重量：!:320", "{$PSERIAL}=规格：!:350 ml",
-                 "{$PNOTE}=描述：!:高温釉面<br>可进洗碗机，适合办公室与家庭使用",
+                 "{$PNOTE}=描述：!:高温釉面<br>可进洗碗机，适合办公室与家庭使用" + longer,
                  "{$IMG_EX}= ", "{$NOTE_EX}= "});
   }
   return text;
 }
 
-int MakePage(const std::string& file, int items) {
-  WriteTextLines(file, PageOfItems(items));
+int MakePage(const std::string& file, int items, int extra) {
+  WriteTextLines(file, PageOfItems(items, extra));
   return 0;
 }
 
@@ -327,7 +333,8 @@ int Search(const std::string& folder, const std::string& keyword) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.size() == 3 && a[0] == "make-page") return MakePage(a[1], std::stoi(a[2]));
+  if (a.size() == 3 && a[0] == "make-page") return MakePage(a[1], std::stoi(a[2]), 0);
+  if (a.size() == 4 && a[0] == "make-page") return MakePage(a[1], std::stoi(a[2]), std::stoi(a[3]));
   if (a.size() == 2 && a[0] == "load") return Load(a[1]);
   if (a.size() == 2 && a[0] == "field-write") return FieldWrite(std::stoi(a[1]));
   if (a.size() == 3 && a[0] == "make-pictures") return MakePictures(a[1], std::stoi(a[2]));
