@@ -112,6 +112,22 @@ void PageTextView::Copy() const {
   if (anchor_ != caret_) QApplication::clipboard()->setText(SelectedText());
 }
 
+void PageTextView::MoveCaret(Position to, bool keepAnchor) {
+  caret_ = to;
+  if (!keepAnchor) anchor_ = caret_;
+  QScrollBar* bar = verticalScrollBar();
+  if (caret_.line < bar->value()) bar->setValue(caret_.line);
+  if (caret_.line >= bar->value() + bar->pageStep()) bar->setValue(caret_.line - bar->pageStep() + 1);
+  viewport()->update();
+}
+
+void PageTextView::OfferSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (anchor_ != caret_ && clipboard->supportsSelection()) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
+}
+
 int PageTextView::LineHeight() const {
   return fontMetrics().lineSpacing();
 }
@@ -173,10 +189,16 @@ void PageTextView::resizeEvent(QResizeEvent* event) {
 
 void PageTextView::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->matches(QKeySequence::SelectAll)) {
       SelectAll();
     } else if (event->matches(QKeySequence::Copy)) {
       Copy();
+    } else if (event->key() == Qt::Key_Home) {
+      MoveCaret(Position(), shift);
+    } else if (event->key() == Qt::Key_End) {
+      const int last = std::max(0, LineCount() - 1);
+      MoveCaret(Position{last, int(LineText(last).size())}, shift);
     } else {
       QAbstractScrollArea::keyPressEvent(event);  // Ctrl+arrows and the like scroll
     }
@@ -217,6 +239,28 @@ void PageTextView::mouseMoveEvent(QMouseEvent* event) {
   if (point.y() > viewport()->height()) verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
   caret_ = PositionAt(point);
   viewport()->update();
+}
+
+void PageTextView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) OfferSelection();
+}
+
+void PageTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  // The word under the pointer: a run of letters, digits and ideographs, or of what
+  // lies between them ("=", "!:", "<br>").
+  const Position at = PositionAt(event->position().toPoint());
+  const QString text = LineText(at.line);
+  if (text.isEmpty()) return;
+  const int middle = std::min(at.column, int(text.size()) - 1);
+  const bool word = text.at(middle).isLetterOrNumber();
+  int start = middle, end = middle + 1;
+  while (start > 0 && text.at(start - 1).isLetterOrNumber() == word && !text.at(start - 1).isSpace()) --start;
+  while (end < text.size() && text.at(end).isLetterOrNumber() == word && !text.at(end).isSpace()) ++end;
+  anchor_ = Position{at.line, start};
+  caret_ = Position{at.line, end};
+  viewport()->update();
+  OfferSelection();
 }
 
 void PageTextView::contextMenuEvent(QContextMenuEvent* event) {

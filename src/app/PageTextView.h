@@ -49,6 +49,8 @@ class PageTextView final : public QAbstractScrollArea {
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -59,6 +61,10 @@ class PageTextView final : public QAbstractScrollArea {
   };
   Position PositionAt(const QPoint& point) const;
   int LineHeight() const;
+  // Caret and anchor at `to` (the anchor stays with `keepAnchor`), scrolled into view.
+  void MoveCaret(Position to, bool keepAnchor);
+  // What the mouse selected also goes to the X11 primary selection, as text views do.
+  void OfferSelection() const;
   void UpdateScrollBars();
 
   const Lines* lines_ = nullptr;

@@ -257,6 +257,13 @@ void WidgetTest::PageTextKeysOpenTheSettingsButCtrlKeysDoNot() {
   QCOMPARE(view.SelectedText(), QStringLiteral("PGT FILE TYPE 3.0\n{Catalog编号}=Q1"));
   QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(), view.SelectedText());
+  // A double click selects the word under it; Ctrl+End and Ctrl+Home go to the ends.
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, height / 2));
+  QCOMPARE(view.SelectedText(), QStringLiteral("PGT"));
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(view.CaretLine(), view.LineCount() - 1);
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(view.CaretLine(), 0);
   QCOMPARE(spy.count(), 1);
 }
 
