@@ -203,17 +203,15 @@ void MainWindow::CellEdited(int column, int row) {
 }
 
 void MainWindow::RefreshAll() {
-  {
-    // A page is known by its file, or for an unsaved one by its name. The view draws
-    // the page's own lines: no copy of them is kept or compared.
-    std::string shownPage = session_.page.Path() + "\n" + session_.page.DisplayName();
-    const bool samePage = shownPage == shownPage_;
-    pageText_->ShowPageLines(session_.page.Text(), samePage);
-    shownLineCount_ = session_.page.Text().size();
-    shownPage_ = std::move(shownPage);
-    // Another page starts at its top, whatever its current cell.
-    if (!samePage) followedCell_ = {session_.grid.CurrentColumn(), session_.grid.CurrentRow()};
-  }
+  // A page is known by its file, or for an unsaved one by its name. The view draws
+  // the page's own lines: no copy of them is kept or compared.
+  std::string shownPage = session_.page.Path() + "\n" + session_.page.DisplayName();
+  const bool samePage = shownPage == shownPage_;
+  pageText_->ShowPageLines(session_.page.Text(), samePage);
+  shownLineCount_ = session_.page.Text().size();
+  shownPage_ = std::move(shownPage);
+  // Another page starts at its top, whatever its current cell.
+  if (!samePage) followedCell_ = {session_.grid.CurrentColumn(), session_.grid.CurrentRow()};
   bookPanel_->setTitle(Qs(session_.panelCaption));
   ShowPageTemplate();
   saveButton_->setEnabled(session_.page.IsModified());

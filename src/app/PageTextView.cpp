@@ -46,7 +46,7 @@ void PageTextView::ShowPageText(const QString& text, bool samePage) {
   }
   if (!lines.empty() && lines.back().empty()) lines.pop_back();  // the last line's end
   own_ = std::move(lines);
-  ShowPageLines(own_, samePage && lines_ == &own_);
+  ShowPageLines(own_, samePage);
 }
 
 void PageTextView::LinesChanged() {

@@ -15,7 +15,6 @@
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
-#include "base/Strings.h"
 #include "base/SystemError.h"
 #include "base/UserError.h"
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "base/ImageCodecs.h"
 #include "base/Paths.h"
@@ -60,13 +61,14 @@ Thumbnail LoadThumbnail(const std::string& path) {
         JpegDecodeOptions options;
         options.minHeight = kThumbnailHeight;
         options.fast = true;
-        const JpegDecoded jpeg = DecodeJpegFile(path, options);
+        JpegDecoded jpeg = DecodeJpegFile(path, options);
         // A phone's portrait photo, stored lying on its side, stands up as in the outputs.
         const int orientation = JpegOrientation(head);
         const bool turned = orientation >= 5;
         const int width = turned ? jpeg.fullHeight : jpeg.fullWidth;
         const int height = turned ? jpeg.fullWidth : jpeg.fullHeight;
-        return Scaled(Oriented(jpeg.image, orientation), ScaledWidth((width + 1) / 2, (height + 1) / 2));
+        return Scaled(Oriented(std::move(jpeg.image), orientation),
+                      ScaledWidth((width + 1) / 2, (height + 1) / 2));
       }
       case PictureFormat::Bmp: {
         Thumbnail thumbnail;
